@@ -1,0 +1,3 @@
+import './styles/main.css';
+
+console.info('Vaskel Creator Studio page loaded');

@@ -1,0 +1,80 @@
+// One page request as a command handler sees it, and the handler's answer.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/scope.h"
+
+namespace vaskel {
+
+struct Invocation {
+  std::string command;        // full identifier, e.g. "plugin:fs|write_file"
+  std::string window_label;   // window of the web view that sent it
+  std::string webview_label;
+  std::map<std::string, std::string> headers;  // header names in lower case
+  std::vector<std::uint8_t> body;
+  ScopeSet global_scope;                  // the facility's global scope
+  std::optional<ScopeSet> command_scope;  // the grant's scope, when it names one
+
+  // The text of a header, or nothing when the request lacks it.
+  std::optional<std::string> header(std::string_view lower_case_name) const;
+  // The body read as a JSON object of arguments; an empty body gives an empty object.
+  // Throws CommandError with a readable text when the body is not a JSON object.
+  nlohmann::json args() const;
+};
+
+// The single answer of a request: a JSON result or one error text.
+class Answer {
+ public:
+  static Answer ok(nlohmann::json value = nullptr) { return Answer(true, std::move(value), {}); }
+  static Answer error(std::string text) { return Answer(false, nullptr, std::move(text)); }
+
+  bool is_ok() const { return ok_; }
+  const nlohmann::json& value() const { return value_; }
+  const std::string& error_text() const { return error_; }
+
+ private:
+  Answer(bool ok, nlohmann::json value, std::string error)
+      : ok_(ok), value_(std::move(value)), error_(std::move(error)) {}
+  bool ok_;
+  nlohmann::json value_;
+  std::string error_;
+};
+
+// Thrown by handlers (and Invocation::args) to fail a request with a text; the bridge turns
+// it into Answer::error.
+struct CommandError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Reads a typed argument; a missing or mistyped one fails the request with a text that
+// names the argument.
+template <typename T>
+T required_arg(const nlohmann::json& args, const char* name) {
+  if (!args.is_object() || !args.contains(name))
+    throw CommandError(std::string("missing required key ") + name);
+  try {
+    return args.at(name).get<T>();
+  } catch (const nlohmann::json::exception&) {
+    throw CommandError(std::string("invalid type for key ") + name);
+  }
+}
+
+template <typename T>
+std::optional<T> optional_arg(const nlohmann::json& args, const char* name) {
+  if (!args.is_object() || !args.contains(name) || args.at(name).is_null()) return std::nullopt;
+  try {
+    return args.at(name).get<T>();
+  } catch (const nlohmann::json::exception&) {
+    throw CommandError(std::string("invalid type for key ") + name);
+  }
+}
+
+}  // namespace vaskel
