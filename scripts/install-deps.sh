@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev nlohmann-json3-dev
   nodejs npm
   # tests
-  libgtest-dev xvfb openbox xdotool x11-utils webkit2gtk-driver
+  libgtest-dev xvfb openbox xdotool wmctrl x11-utils webkit2gtk-driver
   desktop-file-utils appstream dbus-x11 at-spi2-core
   clang libclang-rt-14-dev
   # benchmarks: the reference tools measured beside us

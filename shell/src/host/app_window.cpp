@@ -1,0 +1,147 @@
+#include "host/app_window.h"
+
+#include <stdexcept>
+
+#include "app/app_context.h"
+#include "host/navigation_rules.h"
+
+namespace vaskel {
+namespace {
+
+GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
+  if (icon.rgba.size() != static_cast<size_t>(WindowIcon::kSize) * WindowIcon::kSize * 4)
+    return nullptr;
+  // GdkPixbuf takes un-premultiplied RGBA rows, as the icon is stored; the data is static.
+  return adopt_ref(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
+                                            WindowIcon::kSize, WindowIcon::kSize,
+                                            WindowIcon::kSize * 4, nullptr, nullptr));
+}
+
+void configure_settings(WebKitSettings* settings, const WindowSpec& spec) {
+  webkit_settings_set_enable_developer_extras(settings, spec.devtools);
+  webkit_settings_set_enable_javascript(settings, spec.javascript_enabled);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
+  webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
+  if (spec.user_agent) webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
+}
+
+}  // namespace
+
+AppWindow::AppWindow(const WindowSpec& spec, const WindowIcon& icon, const WebViewSetup& setup)
+    : label_(spec.label), start_uri_(std::string(kPageOrigin) + "/"),
+      visible_on_start_(spec.visible) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  if (!window) throw std::runtime_error("cannot create the window " + spec.label);
+  window_ = GTK_WINDOW(window);
+
+  GObject* view = g_object_new(WEBKIT_TYPE_WEB_VIEW,
+                               "web-context", setup.context,
+                               "user-content-manager", setup.scripts,
+                               "is-controlled-by-automation", setup.controlled_by_automation,
+                               nullptr);
+  if (!view) {
+    gtk_widget_destroy(window);
+    throw std::runtime_error("cannot create the web view of the window " + spec.label);
+  }
+  web_view_ = WEBKIT_WEB_VIEW(view);
+  configure_settings(webkit_web_view_get_settings(web_view_), spec);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
+  gtk_widget_show(GTK_WIDGET(web_view_));
+  apply_spec(spec, icon);
+
+  g_signal_connect(window_, "destroy", G_CALLBACK(handle_destroy), this);
+  g_signal_connect(web_view_, "decide-policy", G_CALLBACK(handle_decide_policy), this);
+  g_signal_connect(web_view_, "create", G_CALLBACK(handle_create), this);
+  g_signal_connect(web_view_, "context-menu", G_CALLBACK(handle_context_menu), this);
+  g_signal_connect(web_view_, "close", G_CALLBACK(handle_close), this);
+}
+
+AppWindow::~AppWindow() {
+  if (window_) {
+    g_signal_handlers_disconnect_by_data(window_, this);
+    g_signal_handlers_disconnect_by_data(web_view_, this);
+    gtk_widget_destroy(GTK_WIDGET(window_));
+  }
+}
+
+void AppWindow::apply_spec(const WindowSpec& spec, const WindowIcon& icon) {
+  gtk_window_set_title(window_, spec.title.c_str());
+  gtk_window_set_decorated(window_, spec.decorations);
+  gtk_window_set_resizable(window_, spec.resizable);
+  gtk_window_set_default_size(window_, spec.width, spec.height);
+  gtk_window_set_accept_focus(window_, TRUE);
+  gtk_window_set_focus_on_map(window_, spec.focus);
+  gtk_window_set_keep_above(window_, spec.always_on_top);
+  gtk_window_set_keep_below(window_, spec.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window_, spec.skip_taskbar);
+  gtk_window_set_deletable(window_, spec.closable);
+
+  GdkGeometry hints{};
+  int mask = 0;
+  if (spec.min_width || spec.min_height) {
+    hints.min_width = spec.min_width.value_or(0);
+    hints.min_height = spec.min_height.value_or(0);
+    mask |= GDK_HINT_MIN_SIZE;
+  }
+  if (spec.max_width || spec.max_height) {
+    hints.max_width = spec.max_width.value_or(G_MAXINT16);
+    hints.max_height = spec.max_height.value_or(G_MAXINT16);
+    mask |= GDK_HINT_MAX_SIZE;
+  }
+  if (mask) gtk_window_set_geometry_hints(window_, nullptr, &hints, GdkWindowHints(mask));
+  if (spec.x && spec.y) gtk_window_move(window_, *spec.x, *spec.y);
+  if (spec.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  if (spec.maximized) gtk_window_maximize(window_);
+  if (spec.fullscreen) gtk_window_fullscreen(window_);
+
+  if (auto pixbuf = pixbuf_from_icon(icon)) gtk_window_set_icon(window_, pixbuf.get());
+}
+
+void AppWindow::load_start_page() { webkit_web_view_load_uri(web_view_, start_uri_.c_str()); }
+
+void AppWindow::show_if_hidden() {
+  if (visible_on_start_ && !gtk_widget_get_visible(GTK_WIDGET(window_)))
+    gtk_window_present(window_);
+}
+
+void AppWindow::handle_destroy(GtkWidget*, AppWindow* self) {
+  self->window_ = nullptr;
+  self->web_view_ = nullptr;
+  if (self->destroyed_) {
+    auto callback = std::move(self->destroyed_);
+    callback();  // may delete self
+  }
+}
+
+gboolean AppWindow::handle_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                         WebKitPolicyDecisionType type, AppWindow*) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+  auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(navigation);
+  const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // New windows are never opened; a dropped file or a foreign link never replaces the page.
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION || !uri ||
+      !navigation_allowed(uri)) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+GtkWidget* AppWindow::handle_create(WebKitWebView*, WebKitNavigationAction*, AppWindow*) {
+  return nullptr;
+}
+
+gboolean AppWindow::handle_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                        WebKitHitTestResult* hit, AppWindow*) {
+  // Only editable fields keep the engine's menu (cut, copy, paste); elsewhere there is none.
+  return webkit_hit_test_result_context_is_editable(hit) ? FALSE : TRUE;
+}
+
+void AppWindow::handle_close(WebKitWebView*, AppWindow* self) {
+  if (self->window_) gtk_window_close(self->window_);
+}
+
+}  // namespace vaskel

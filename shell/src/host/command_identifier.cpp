@@ -1,0 +1,30 @@
+#include "host/command_identifier.h"
+
+#include <glib.h>
+
+namespace vaskel {
+namespace {
+constexpr std::string_view kPluginPrefix = "plugin:";
+constexpr std::string_view kBridgeOrigin = "ipc://localhost/";
+}  // namespace
+
+std::optional<CommandIdentifier> parse_command_identifier(std::string_view identifier) {
+  if (!identifier.starts_with(kPluginPrefix)) return std::nullopt;
+  identifier.remove_prefix(kPluginPrefix.size());
+  auto bar = identifier.find('|');
+  if (bar == std::string_view::npos || bar == 0 || bar + 1 == identifier.size())
+    return std::nullopt;
+  return CommandIdentifier{std::string(identifier.substr(0, bar)),
+                           std::string(identifier.substr(bar + 1))};
+}
+
+std::optional<std::string> command_from_bridge_uri(std::string_view uri) {
+  if (!uri.starts_with(kBridgeOrigin)) return std::nullopt;
+  std::string encoded(uri.substr(kBridgeOrigin.size()));
+  if (encoded.empty() || encoded.find_first_of("?#/") != std::string::npos) return std::nullopt;
+  g_autofree char* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
+  if (!decoded || !g_utf8_validate(decoded, -1, nullptr)) return std::nullopt;
+  return std::string(decoded);
+}
+
+}  // namespace vaskel
