@@ -1,0 +1,45 @@
+#include "files/write_content.h"
+
+#include <glib.h>
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "files/file_command_error.h"
+
+namespace vaskel {
+namespace {
+
+// "Application/JSON; charset=utf-8" -> "application/json".
+std::string media_type(std::string_view content_type) {
+  std::string type(content_type.substr(0, content_type.find(';')));
+  g_autofree char* lower = g_ascii_strdown(g_strstrip(type.data()), -1);
+  return lower;
+}
+
+[[noreturn]] void unexpected_body() { throw FileCommandError("unexpected invoke body"); }
+
+std::vector<std::uint8_t> bytes_of_json_array(const std::vector<std::uint8_t>& body) {
+  const auto array = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  if (array.is_discarded() || !array.is_array()) unexpected_body();
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(array.size());
+  for (const auto& number : array) {
+    if (!number.is_number_unsigned() || number.get<std::uint64_t>() > 255) unexpected_body();
+    bytes.push_back(static_cast<std::uint8_t>(number.get<std::uint64_t>()));
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> file_content_from_body(std::string_view content_type,
+                                                 std::vector<std::uint8_t> body) {
+  const std::string type = media_type(content_type);
+  if (type == "application/octet-stream") return body;
+  if (type == "application/json") return bytes_of_json_array(body);
+  unexpected_body();
+}
+
+}  // namespace vaskel

@@ -1,0 +1,16 @@
+// The bytes a file write puts into its file, taken from the request body.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vaskel {
+
+// A body of type application/octet-stream is the content as it is (moved, not copied); a body
+// of type application/json must be an array of integers 0..255, one byte each. Anything else
+// throws FileCommandError("unexpected invoke body").
+std::vector<std::uint8_t> file_content_from_body(std::string_view content_type,
+                                                 std::vector<std::uint8_t> body);
+
+}  // namespace vaskel
