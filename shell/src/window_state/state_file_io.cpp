@@ -1,0 +1,45 @@
+// Loading the window-state file and replacing it as a whole.
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include <glib.h>
+#include <nlohmann/json.hpp>
+
+#include "window_state/state_file.h"
+
+namespace vaskel {
+
+SavedWindowStates load_state_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return {};
+  try {
+    return parse_state_file(text.str());
+  } catch (const StateFileError&) {
+    return {};
+  }
+}
+
+void write_state_file(const std::filesystem::path& folder, const std::string& file_name,
+                      const SavedWindowStates& states) {
+  std::string text;
+  try {
+    text = format_state_file(states);
+  } catch (const nlohmann::json::exception& error) {  // a label that is not UTF-8
+    throw StateFileError(error.what());
+  }
+  if (g_mkdir_with_parents(folder.c_str(), 0777) != 0) {
+    const int error = errno;
+    throw StateFileError("Failed to create folder " + folder.string() + ": " + g_strerror(error));
+  }
+  const std::filesystem::path file = folder / file_name;
+  g_autoptr(GError) error = nullptr;
+  if (!g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()),
+                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, &error))
+    throw StateFileError(error->message);
+}
+
+}  // namespace vaskel

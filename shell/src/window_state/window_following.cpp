@@ -1,0 +1,58 @@
+// Following a window's moves, resizes and close request while the program runs.
+#include "window_state/window_reading.h"
+#include "window_state/window_state_cache.h"
+
+namespace vaskel {
+namespace {
+
+// A query that fails counts as "no".
+bool query_or_false(const WindowHandle& window, bool (WindowHandle::*query)() const) {
+  try {
+    return (window.*query)();
+  } catch (const WindowError&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void WindowStateCache::window_resized(const std::string& label, const WindowHandle& window,
+                                      PhysicalSize size, StateFlags flags) {
+  if (!flags.has(StateFlag::size) || restore_guard_.is_held()) return;
+  if (query_or_false(window, &WindowHandle::is_maximized) ||
+      query_or_false(window, &WindowHandle::is_minimized))
+    return;
+  std::lock_guard lock(lock_);
+  auto entry = states_.find(label);
+  if (entry == states_.end()) return;
+  entry->second.width = size.width;
+  entry->second.height = size.height;
+}
+
+void WindowStateCache::window_moved(const std::string& label, const WindowHandle& window,
+                                    PhysicalPosition position, StateFlags flags) {
+  if (!flags.has(StateFlag::position) || restore_guard_.is_held()) return;
+  if (query_or_false(window, &WindowHandle::is_minimized)) return;
+  std::lock_guard lock(lock_);
+  auto entry = states_.find(label);
+  if (entry == states_.end()) return;
+  SavedWindowState& state = entry->second;
+  state.prev_x = state.x;
+  state.prev_y = state.y;
+  state.x = position.x;
+  state.y = position.y;
+}
+
+void WindowStateCache::close_requested(const std::string& label, const WindowHandle& window,
+                                       StateFlags flags) {
+  std::lock_guard lock(lock_);
+  auto entry = states_.find(label);
+  if (entry == states_.end()) return;
+  try {
+    take_reading(window, flags, entry->second);
+  } catch (const WindowError&) {
+    // The close goes on; the state keeps what the reading stored before the failure.
+  }
+}
+
+}  // namespace vaskel
