@@ -1,0 +1,28 @@
+#include "bridge/url_scope.h"
+
+#include <algorithm>
+
+#include "bridge/glob.h"
+
+namespace vaskel {
+namespace {
+
+bool entry_matches(const nlohmann::json& entry, const std::string& url) {
+  if (!entry.is_object()) return false;
+  auto pattern = entry.find("url");
+  return pattern != entry.end() && pattern->is_string() &&
+         glob_match(pattern->get<std::string>(), url);
+}
+
+bool any_entry_matches(const std::vector<nlohmann::json>& entries, const std::string& url) {
+  return std::any_of(entries.begin(), entries.end(),
+                     [&](const nlohmann::json& entry) { return entry_matches(entry, url); });
+}
+
+}  // namespace
+
+bool url_in_scope(const ScopeSet& scope, const std::string& url) {
+  return any_entry_matches(scope.allow, url) && !any_entry_matches(scope.deny, url);
+}
+
+}  // namespace vaskel

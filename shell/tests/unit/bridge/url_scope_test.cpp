@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "bridge/access_table.h"
+#include "bridge/glob.h"
+#include "bridge/url_scope.h"
+
+namespace vaskel {
+namespace {
+
+using nlohmann::json;
+
+TEST(UrlScope, TheOpenerScopeAllowsWebMailAndPhoneAddressesOnly) {
+  const ScopeSet opener = app_access_table().global_scopes.at("opener");
+  struct Case {
+    const char* url;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://example.com/", true},
+      {"https://example.com/a/b?c=d#e", true},
+      {"http://localhost:8080/path/to", true},
+      {"mailto:someone@example.com", true},
+      {"tel:+49 30 1234", true},
+      {"https:/example.com", false},
+      {"HTTPS://example.com/", false},
+      {"ftp://example.com/", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"page://localhost/index.html", false},
+      {" https://example.com/", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(url_in_scope(opener, c.url), c.allowed) << c.url;
+}
+
+TEST(UrlScope, ADenyEntryWinsAndOtherEntriesAreSkipped) {
+  const ScopeSet scope{
+      .allow = {{{"url", "https://*"}}, {{"path", "*"}}, {{"url", 42}}, json("https://*")},
+      .deny = {{{"url", "https://*.evil.example/*"}}},
+  };
+  EXPECT_TRUE(url_in_scope(scope, "https://good.example/x"));
+  EXPECT_FALSE(url_in_scope(scope, "https://www.evil.example/x"));
+  EXPECT_FALSE(url_in_scope(scope, "http://good.example/x"));
+  EXPECT_FALSE(url_in_scope(ScopeSet{}, "https://good.example/"));
+}
+
+TEST(Glob, MatchesWildcardsAcrossSlashesAndNeverPastANul) {
+  struct Case {
+    std::string pattern;
+    std::string text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"main", "main", true},
+      {"main", "main2", false},
+      {"editor-*", "editor-", true},
+      {"editor-?", "editor-12", false},
+      {"[a-c]x", "bx", true},
+      {"https://*", "https://a/b/c", true},
+      {"https://*", std::string("https://a\0b", 11), false},
+      {std::string("main\0*", 6), "main", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern;
+}
+
+}  // namespace
+}  // namespace vaskel
