@@ -1,0 +1,20 @@
+// Page start-up: platform marking, the layout, the window controls, then the components.
+import { applyOsClass } from './platformClass';
+import { layoutMarkup, windowControlsMarkup } from './layoutMarkup';
+import { initRenderer } from './renderer';
+import { initWindowControls } from './window-controls';
+
+export { applyOsClass } from './platformClass';
+export { layoutMarkup, windowControlsMarkup } from './layoutMarkup';
+
+// Fails with the first error of any step.
+export async function startApp(): Promise<void> {
+  await applyOsClass();
+  document.body.innerHTML = layoutMarkup;
+  const slot = document.getElementById('window-controls-slot');
+  if (slot) {
+    slot.innerHTML = windowControlsMarkup;
+    initWindowControls(slot);
+  }
+  initRenderer();
+}
