@@ -1,0 +1,62 @@
+#include "files/glob_match.h"
+
+#include <gtest/gtest.h>
+
+namespace vaskel {
+namespace {
+
+struct MatchCase {
+  std::string pattern;
+  std::string path;
+  bool matches;
+};
+
+TEST(GlobMatch, FollowsThePathScopeMatchOptions) {
+  const MatchCase cases[] = {
+      {"/out/*", "/out/a.png", true},
+      {"/out/*", "/out", false},
+      {"/out/*", "/out/sub/a.png", false},
+      {"/out/*", "/out/.hidden", false},
+      {"/out/.*", "/out/.hidden", true},
+      {"/out/*", "/OUT/A.PNG", true},
+      {"/out/?.png", "/out/a.png", true},
+      {"/out/?.png", "/out/ab.png", false},
+      {"/out/[ab].png", "/out/b.png", true},
+      {"/out/[!ab].png", "/out/c.png", true},
+      {"/out?a", "/out/a", false},
+      {"/out[/]a", "/out/a", false},
+      {"/out/**", "/out", true},
+      {"/out/**", "/out/a", true},
+      {"/out/**", "/out/a/b/c.png", true},
+      {"/out/**", "/out/a/.git/c", false},
+      {"/out/**", "/other/a", false},
+      {"/out/**/c.png", "/out/a/b/c.png", true},
+      {"/out/**/c.png", "/out/c.png", true},
+      {"/out/**/c.png", "/out/a/b/d.png", false},
+      {"**", "/anything/at/all", true},
+      {"/out", "/out", true},
+      {"/out", "/out/", false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(glob_matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+}
+
+TEST(GlobMatch, EscapedTextMatchesOnlyItself) {
+  const std::string names[] = {"/photos/[2024] trip*?", "/a\\b/c", "/plain/name.png",
+                               "/x/**"};
+  for (const auto& name : names) {
+    const std::string pattern = escape_glob(name);
+    EXPECT_TRUE(glob_matches(pattern, name)) << pattern;
+  }
+  EXPECT_EQ(escape_glob("/a*b?[c]\\d"), "/a\\*b\\?\\[c\\]\\\\d");
+  EXPECT_FALSE(glob_matches(escape_glob("/photos/trip*"), "/photos/trip2"));
+  EXPECT_FALSE(glob_matches(escape_glob("/x/**"), "/x/a/b"));
+  EXPECT_FALSE(glob_matches(escape_glob("/photos/[ab]"), "/photos/a"));
+}
+
+TEST(GlobMatch, NulBytesNeverMatch) {
+  EXPECT_FALSE(glob_matches("/out/*", std::string("/out/a\0b", 8)));
+}
+
+}  // namespace
+}  // namespace vaskel

@@ -1,0 +1,166 @@
+#include "files/path_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "files/path_check.h"
+#include "temp_folder.h"
+
+namespace vaskel {
+namespace {
+
+using testing::TempFolder;
+
+class PathScopeTest : public ::testing::Test {
+ protected:
+  bool writable(const std::string& path, const RequestScope& request = {}) const {
+    return check_write_path(path, request, scope).allowed;
+  }
+
+  TempFolder temp;
+  PathScope scope;
+};
+
+TEST_F(PathScopeTest, StartsEmptyAndAllowsNothing) {
+  temp.make_folder("Out");
+  EXPECT_TRUE(scope.allowed_patterns().empty());
+  EXPECT_FALSE(writable(temp.path("Out/a.png")));
+}
+
+TEST_F(PathScopeTest, PickedFolderAllowsItselfAndItsDirectChildrenOnly) {
+  const std::string out = temp.make_folder("Out");
+  temp.make_folder("Out/sub");
+  temp.make_folder("Other");
+  temp.make_file("Out/existing.png", "old");
+  scope.allow_folder(out, false);
+
+  EXPECT_TRUE(writable(out));
+  EXPECT_TRUE(writable(out + "/a-vaskel.png"));
+  EXPECT_TRUE(writable(out + "/existing.png"));
+  EXPECT_TRUE(writable(out + "/./a.png"));
+  EXPECT_TRUE(writable(out + "//a.png"));
+  EXPECT_FALSE(writable(out + "/sub/a.png"));
+  EXPECT_FALSE(writable(out + "/missing/a.png"));
+  EXPECT_FALSE(writable(temp.path("Other/a.png")));
+  EXPECT_FALSE(writable(temp.path("a.png")));
+  EXPECT_FALSE(writable(out + "/.hidden"));
+  EXPECT_FALSE(writable(out + "-sibling/a.png"));
+}
+
+TEST_F(PathScopeTest, PatternsAreEscapedNormalisedAndNeverDuplicated) {
+  const std::string odd = temp.make_folder("Out [1] *?");
+  scope.allow_folder(odd + "/./", false);
+  scope.allow_folder(odd, false);
+  const std::string escaped = temp.root() + "/Out \\[1\\] \\*\\?";
+  EXPECT_EQ(scope.allowed_patterns(), (std::vector<std::string>{escaped, escaped + "/*"}));
+  EXPECT_TRUE(writable(odd + "/a.png"));
+  temp.make_folder("Out 1 ab");
+  EXPECT_FALSE(writable(temp.path("Out 1 ab/a.png")));
+}
+
+TEST_F(PathScopeTest, LettersDifferingOnlyInCasePassTheCheck) {
+  scope.allow_folder(temp.make_folder("Out"), false);
+  EXPECT_TRUE(writable(temp.path("OUT/A-VASKEL.PNG")));
+  EXPECT_TRUE(writable(temp.path("out/a-vaskel.png")));
+}
+
+TEST_F(PathScopeTest, EveryPickedFolderStaysWritable) {
+  const std::string first = temp.make_folder("First");
+  const std::string second = temp.make_folder("Second");
+  scope.allow_folder(first, false);
+  scope.allow_folder(second, false);
+  scope.allow_folder(first, false);
+  EXPECT_TRUE(writable(first + "/a.png"));
+  EXPECT_TRUE(writable(second + "/a.png"));
+  EXPECT_EQ(scope.allowed_patterns().size(), 4u);
+}
+
+TEST_F(PathScopeTest, RecursivePickAllowsEveryVisibleDepth) {
+  const std::string out = temp.make_folder("Out");
+  temp.make_folder("Out/a/b");
+  temp.make_folder("Out/.git");
+  scope.allow_folder(out, true);
+  EXPECT_TRUE(writable(out + "/x.png"));
+  EXPECT_TRUE(writable(out + "/a/b/x.png"));
+  EXPECT_FALSE(writable(out + "/.git/config"));
+  EXPECT_FALSE(writable(temp.path("x.png")));
+}
+
+TEST_F(PathScopeTest, FolderPickedThroughALinkAllowsBothForms) {
+  const std::string real = temp.make_folder("Real");
+  const std::string link = temp.path("Link");
+  std::filesystem::create_directory_symlink(real, link);
+  scope.allow_folder(link, false);
+  EXPECT_EQ(scope.allowed_patterns().size(), 4u);
+  EXPECT_TRUE(writable(link + "/a.png"));
+  EXPECT_TRUE(writable(real + "/a.png"));
+}
+
+TEST_F(PathScopeTest, ALinkIsJudgedByItsTarget) {
+  const std::string out = temp.make_folder("Out");
+  const std::string outside = temp.make_file("outside.png", "keep");
+  temp.make_file("Out/inside.png", "x");
+  std::filesystem::create_symlink(outside, out + "/to-outside.png");
+  std::filesystem::create_symlink(temp.path("missing-outside.png"), out + "/dangling.png");
+  std::filesystem::create_symlink("inside.png", out + "/relative-inside.png");
+  std::filesystem::create_symlink("../outside.png", out + "/relative-outside.png");
+  std::filesystem::create_symlink(out + "/dangling.png", out + "/chain.png");
+  std::filesystem::create_symlink("new-inside.png", out + "/to-new-inside.png");
+  scope.allow_folder(out, false);
+
+  EXPECT_FALSE(writable(out + "/to-outside.png"));
+  EXPECT_FALSE(writable(out + "/dangling.png"));
+  EXPECT_FALSE(writable(out + "/relative-outside.png"));
+  EXPECT_FALSE(writable(out + "/chain.png"));
+  EXPECT_TRUE(writable(out + "/relative-inside.png"));
+  EXPECT_TRUE(writable(out + "/to-new-inside.png"));
+
+  const PathCheck check = check_write_path(out + "/relative-inside.png", {}, scope);
+  EXPECT_TRUE(check.final_is_symlink);
+  EXPECT_FALSE(check_write_path(out + "/new.png", {}, scope).final_is_symlink);
+}
+
+TEST_F(PathScopeTest, ALinkedFolderInsideARecursiveScopeDoesNotLeadOut) {
+  const std::string out = temp.make_folder("Out");
+  const std::string elsewhere = temp.make_folder("Elsewhere");
+  std::filesystem::create_directory_symlink(elsewhere, out + "/escape");
+  scope.allow_folder(out, true);
+  EXPECT_FALSE(writable(out + "/escape/new.png"));
+}
+
+TEST_F(PathScopeTest, ForbiddenPatternsWinOverAllowedOnes) {
+  const std::string out = temp.make_folder("Out");
+  scope.allow_folder(out, false);
+  scope.forbid_pattern(out + "/secret*");
+  EXPECT_FALSE(writable(out + "/secret.png"));
+  EXPECT_TRUE(writable(out + "/public.png"));
+
+  const RequestScope denying{.allowed = {}, .forbidden = {out + "/private-*"}};
+  EXPECT_FALSE(writable(out + "/private-1.png", denying));
+  EXPECT_TRUE(writable(out + "/public.png", denying));
+}
+
+TEST_F(PathScopeTest, TheRequestScopeAloneCanAllow) {
+  const std::string out = temp.make_folder("Out");
+  ScopeSet global;
+  global.allow.push_back({{"path", out + "/**"}});
+  global.deny.push_back({{"url", "https://*"}});
+  ScopeSet command;
+  command.deny.push_back({{"path", out + "/no/**"}});
+  temp.make_folder("Out/no");
+  temp.make_folder("Out/yes");
+  const RequestScope request = RequestScope::from(global, command);
+  EXPECT_EQ(request.allowed, std::vector<std::string>{out + "/**"});
+  EXPECT_EQ(request.forbidden, std::vector<std::string>{out + "/no/**"});
+  EXPECT_TRUE(writable(out + "/yes/a.png", request));
+  EXPECT_FALSE(writable(out + "/no/a.png", request));
+}
+
+TEST_F(PathScopeTest, APathWithANulByteIsNeverWritable) {
+  scope.allow_folder(temp.make_folder("Out"), false);
+  EXPECT_FALSE(writable(temp.path("Out/a.png") + std::string(1, '\0') + "x"));
+}
+
+}  // namespace
+}  // namespace vaskel

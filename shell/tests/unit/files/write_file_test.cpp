@@ -1,0 +1,227 @@
+#include "files/write_file.h"
+
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <random>
+
+#include "files/file_command_error.h"
+#include "files/file_writer.h"
+#include "files/path_check.h"
+#include "temp_folder.h"
+
+namespace vaskel {
+namespace {
+
+using testing::read_file;
+using testing::TempFolder;
+
+// The `path` field as the page sends it: the path as one percent-encoded URI component.
+std::string encoded(const std::string& path) {
+  g_autofree char* escaped = g_uri_escape_string(path.c_str(), nullptr, FALSE);
+  return escaped;
+}
+
+WriteFileRequest raw_write(const std::string& path, const std::string& content) {
+  return {.path_field = encoded(path),
+          .options_field = "undefined",
+          .content_type = "application/octet-stream",
+          .body = {content.begin(), content.end()},
+          .global_scope = {},
+          .command_scope = std::nullopt};
+}
+
+std::string failure_of(WriteFileRequest request, const PathScope& scope) {
+  try {
+    write_file(std::move(request), scope);
+  } catch (const FileCommandError& error) {
+    return error.what();
+  }
+  return "(no failure)";
+}
+
+class WriteFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    out = temp.make_folder("Out");
+    scope.allow_folder(out, false);
+  }
+
+  TempFolder temp;
+  PathScope scope;
+  std::string out;
+};
+
+TEST_F(WriteFileTest, NewFileGetsReadWriteBitsLessTheCreationMask) {
+  for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
+    const std::string path = out + "/mask-" + std::to_string(mask) + ".png";
+    const mode_t previous = umask(mask);
+    write_file(raw_write(path, "png"), scope);
+    umask(previous);
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask) << path;
+  }
+}
+
+TEST_F(WriteFileTest, BytesWrittenEqualTheBytesSent) {
+  std::string content(3 * 1024 * 1024 + 17, '\0');
+  std::mt19937 random(7);
+  for (auto& c : content) c = static_cast<char>(random());
+  const std::string path = out + "/a-vaskel.png";
+  write_file(raw_write(path, content), scope);
+  EXPECT_EQ(read_file(path), content);
+}
+
+TEST_F(WriteFileTest, ReplacingALongerFileLeavesNoStaleBytes) {
+  const std::string path = temp.make_file("Out/a-vaskel.png", std::string(4096, 'x'));
+  write_file(raw_write(path, "short"), scope);
+  EXPECT_EQ(read_file(path), "short");
+  write_file(raw_write(path, ""), scope);
+  EXPECT_EQ(read_file(path), "");
+}
+
+TEST_F(WriteFileTest, JsonArrayBodiesWriteOneBytePerNumber) {
+  WriteFileRequest request = raw_write(out + "/array.bin", "[0, 80, 78, 71, 255]");
+  request.content_type = "application/json";
+  write_file(std::move(request), scope);
+  EXPECT_EQ(read_file(out + "/array.bin"), std::string("\0PNG\xFF", 5));
+}
+
+TEST_F(WriteFileTest, FileUrlsWriteTheirLocalPath) {
+  write_file(raw_write("file://" + out + "/from-url.png", "1"), scope);
+  write_file(raw_write("file://localhost" + out + "/from%20localhost.png", "2"), scope);
+  EXPECT_EQ(read_file(out + "/from-url.png"), "1");
+  EXPECT_EQ(read_file(out + "/from localhost.png"), "2");
+  EXPECT_EQ(failure_of(raw_write("file://elsewhere" + out + "/a.png", "3"), scope),
+            "URL is not a valid path");
+}
+
+TEST_F(WriteFileTest, RefusalsCarryTheirTextsAndChangeNothing) {
+  temp.make_folder("Out/sub");
+  const std::string outside = temp.make_file("outside.png", "keep");
+  std::filesystem::create_symlink(outside, out + "/link.png");
+  WriteFileRequest missing = raw_write(out + "/a.png", "x");
+  missing.path_field.reset();
+  WriteFileRequest not_utf8 = raw_write(out + "/a.png", "x");
+  not_utf8.path_field = encoded(out) + "%2F%FF.png";
+
+  const std::pair<WriteFileRequest, std::string> cases[] = {
+      {std::move(missing), "missing file path"},
+      {std::move(not_utf8), "path is not a valid UTF-8"},
+      {raw_write(out + "/../outside.png", "x"),
+       "cannot traverse directory, rewrite the path without the use of `../`"},
+      {raw_write(out + "/sub/a.png", "x"), "forbidden path: " + out + "/sub/a.png"},
+      {raw_write(temp.path("sibling.png"), "x"), "forbidden path: " + temp.path("sibling.png")},
+      {raw_write(out + "/.hidden.png", "x"), "forbidden path: " + out + "/.hidden.png"},
+      {raw_write(out + "/link.png", "x"), "forbidden path: " + out + "/link.png"},
+  };
+  for (auto& [request, text] : cases) {
+    const std::string field = request.path_field.value_or("(none)");
+    EXPECT_EQ(failure_of(std::move(request), scope), text) << field;
+  }
+  EXPECT_EQ(read_file(outside), "keep");
+  for (const char* name : {"a.png", "sub/a.png", ".hidden.png"})
+    EXPECT_FALSE(testing::exists_without_following(out + "/" + name)) << name;
+  EXPECT_FALSE(testing::exists_without_following(temp.path("sibling.png")));
+}
+
+TEST_F(WriteFileTest, ABadBodyFailsWithoutTouchingTheFile) {
+  const std::string path = temp.make_file("Out/a.png", "precious");
+  WriteFileRequest request = raw_write(path, "{\"not\": \"an array\"}");
+  request.content_type = "application/json";
+  EXPECT_EQ(failure_of(std::move(request), scope), "unexpected invoke body");
+  EXPECT_EQ(read_file(path), "precious");
+}
+
+TEST_F(WriteFileTest, OpenFailuresNameThePathAndTheSystemError) {
+  temp.make_folder("Out/folder.png");
+  const std::string gone = temp.make_folder("Gone");
+  scope.allow_folder(gone, false);
+  std::filesystem::remove(gone);
+
+  EXPECT_EQ(failure_of(raw_write(out + "/folder.png", "x"), scope),
+            "failed to open file at path: " + out + "/folder.png with error: Is a directory");
+  EXPECT_EQ(failure_of(raw_write(gone + "/a.png", "x"), scope),
+            "failed to open file at path: " + gone + "/a.png with error: No such file or directory");
+  // A case-only difference passes the check; the open goes to what the file system finds.
+  const std::string upper = temp.path("OUT/a.png");
+  EXPECT_EQ(failure_of(raw_write(upper, "x"), scope),
+            "failed to open file at path: " + upper + " with error: No such file or directory");
+}
+
+TEST_F(WriteFileTest, WriteOptionsAreHonoured) {
+  const std::string path = temp.make_file("Out/log.txt", "one ");
+  WriteFileRequest append = raw_write(path, "two");
+  append.options_field = R"({"append": true})";
+  write_file(std::move(append), scope);
+  EXPECT_EQ(read_file(path), "one two");
+
+  WriteFileRequest exclusive = raw_write(path, "three");
+  exclusive.options_field = R"({"createNew": true})";
+  EXPECT_EQ(failure_of(std::move(exclusive), scope),
+            "failed to open file at path: " + path + " with error: File exists");
+
+  WriteFileRequest no_create = raw_write(out + "/new.txt", "x");
+  no_create.options_field = R"({"create": false})";
+  EXPECT_EQ(failure_of(std::move(no_create), scope),
+            "failed to open file at path: " + out + "/new.txt with error: No such file or directory");
+
+  const mode_t previous = umask(0);
+  WriteFileRequest private_mode = raw_write(out + "/private.txt", "x");
+  private_mode.options_field = R"({"mode": 384})";
+  write_file(std::move(private_mode), scope);
+  umask(previous);
+  struct stat info;
+  ASSERT_EQ(stat((out + "/private.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(WriteFileTest, ALinkInsideTheScopeIsFollowedWhenTheCheckSawIt) {
+  temp.make_file("Out/target.png", "old");
+  std::filesystem::create_symlink("target.png", out + "/alias.png");
+  write_file(raw_write(out + "/alias.png", "new"), scope);
+  EXPECT_EQ(read_file(out + "/target.png"), "new");
+}
+
+TEST_F(WriteFileTest, ALinkThatAppearsAfterTheCheckIsNotFollowed) {
+  const std::string outside = temp.make_file("outside.png", "keep");
+  const std::string path = out + "/late.png";
+  const PathCheck check = check_write_path(path, {}, scope);
+  ASSERT_TRUE(check.allowed);
+  ASSERT_FALSE(check.final_is_symlink);
+  std::filesystem::create_symlink(outside, path);
+  try {
+    open_for_write(path, WriteOptions{}, check.final_is_symlink);
+    ADD_FAILURE() << "the link was opened";
+  } catch (const FileCommandError& error) {
+    EXPECT_STREQ(error.what(), ("failed to open file at path: " + path +
+                                " with error: Too many levels of symbolic links")
+                                   .c_str());
+  }
+  EXPECT_EQ(read_file(outside), "keep");
+}
+
+TEST_F(WriteFileTest, AFifoWithoutReaderFailsInsteadOfBlocking) {
+  const std::string path = out + "/pipe";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_EQ(failure_of(raw_write(path, "x"), scope),
+            "failed to open file at path: " + path + " with error: No such device or address");
+}
+
+TEST_F(WriteFileTest, WriteFailuresNameThePathAndTheSystemError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  OpenFile file = open_for_write("/dev/full", WriteOptions{.append = true}, false);
+  try {
+    file.write_all(std::vector<std::uint8_t>(10, 1));
+    ADD_FAILURE() << "the write succeeded";
+  } catch (const FileCommandError& error) {
+    EXPECT_STREQ(error.what(),
+                 "failed to write bytes to file at path: /dev/full with error: No space left on device");
+  }
+}
+
+}  // namespace
+}  // namespace vaskel
