@@ -20,26 +20,27 @@ std::string media_type(std::string_view content_type) {
 
 [[noreturn]] void unexpected_body() { throw FileCommandError("unexpected invoke body"); }
 
-std::vector<std::uint8_t> bytes_of_json_array(const std::vector<std::uint8_t>& body) {
+void decode_json_array(std::span<const std::uint8_t> body, std::vector<std::uint8_t>& bytes) {
   const auto array = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
   if (array.is_discarded() || !array.is_array()) unexpected_body();
-  std::vector<std::uint8_t> bytes;
+  bytes.clear();
   bytes.reserve(array.size());
   for (const auto& number : array) {
     if (!number.is_number_unsigned() || number.get<std::uint64_t>() > 255) unexpected_body();
     bytes.push_back(static_cast<std::uint8_t>(number.get<std::uint64_t>()));
   }
-  return bytes;
 }
 
 }  // namespace
 
-std::vector<std::uint8_t> file_content_from_body(std::string_view content_type,
-                                                 std::vector<std::uint8_t> body) {
+std::span<const std::uint8_t> file_content_from_body(std::string_view content_type,
+                                                     std::span<const std::uint8_t> body,
+                                                     std::vector<std::uint8_t>& decoded) {
   const std::string type = media_type(content_type);
   if (type == "application/octet-stream") return body;
-  if (type == "application/json") return bytes_of_json_array(body);
-  unexpected_body();
+  if (type != "application/json") unexpected_body();
+  decode_json_array(body, decoded);
+  return decoded;
 }
 
 }  // namespace vaskel

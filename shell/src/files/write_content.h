@@ -2,15 +2,18 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
 namespace vaskel {
 
-// A body of type application/octet-stream is the content as it is (moved, not copied); a body
-// of type application/json must be an array of integers 0..255, one byte each. Anything else
-// throws FileCommandError("unexpected invoke body").
-std::vector<std::uint8_t> file_content_from_body(std::string_view content_type,
-                                                 std::vector<std::uint8_t> body);
+// A body of type application/octet-stream is the content as it is (the answer views `body`,
+// nothing is copied); a body of type application/json must be an array of integers 0..255,
+// one byte each (the answer views `decoded`, which receives them). Anything else throws
+// FileCommandError("unexpected invoke body").
+std::span<const std::uint8_t> file_content_from_body(std::string_view content_type,
+                                                     std::span<const std::uint8_t> body,
+                                                     std::vector<std::uint8_t>& decoded);
 
 }  // namespace vaskel

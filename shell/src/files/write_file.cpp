@@ -10,14 +10,15 @@
 
 namespace vaskel {
 
-void write_file(WriteFileRequest request, const PathScope& path_scope) {
+void write_file(const WriteFileRequest& request, const PathScope& path_scope) {
   const std::string path = write_target_path(request.path_field);
   const WriteOptions options = parse_write_options(request.options_field);
   const PathCheck check = check_write_path(
       path, RequestScope::from(request.global_scope, request.command_scope), path_scope);
   if (!check.allowed) throw FileCommandError("forbidden path: " + path);
   // The body is read before the open: a bad body must not truncate the file it was meant for.
-  const auto content = file_content_from_body(request.content_type, std::move(request.body));
+  std::vector<std::uint8_t> decoded;
+  const auto content = file_content_from_body(request.content_type, request.body, decoded);
   OpenFile file = open_for_write(path, options, check.final_is_symlink);
   file.write_all(content);
   file.close();

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "bridge/scope.h"
 #include "files/path_scope.h"
@@ -15,7 +15,7 @@ struct WriteFileRequest {
   std::optional<std::string> path_field;     // percent-encoded target path or file URL
   std::optional<std::string> options_field;  // JSON write options, often absent or "undefined"
   std::string content_type;                  // of the body
-  std::vector<std::uint8_t> body;
+  std::span<const std::uint8_t> body;        // borrowed: the caller keeps it alive
   ScopeSet global_scope;
   std::optional<ScopeSet> command_scope;
 };
@@ -24,6 +24,6 @@ struct WriteFileRequest {
 // appends to) the file with the body's bytes. No parent folder is created and nothing is
 // flushed beyond the close. Throws FileCommandError with the page's text on any failure; a
 // refused request changes nothing.
-void write_file(WriteFileRequest request, const PathScope& path_scope);
+void write_file(const WriteFileRequest& request, const PathScope& path_scope);
 
 }  // namespace vaskel

@@ -24,18 +24,32 @@ std::string encoded(const std::string& path) {
   return escaped;
 }
 
-WriteFileRequest raw_write(const std::string& path, const std::string& content) {
-  return {.path_field = encoded(path),
-          .options_field = "undefined",
-          .content_type = "application/octet-stream",
-          .body = {content.begin(), content.end()},
-          .global_scope = {},
-          .command_scope = std::nullopt};
+// A write request together with the body bytes it borrows.
+struct Write {
+  std::optional<std::string> path_field;
+  std::optional<std::string> options_field = "undefined";
+  std::string content_type = "application/octet-stream";
+  std::string content;
+
+  WriteFileRequest request() const {
+    return {.path_field = path_field,
+            .options_field = options_field,
+            .content_type = content_type,
+            .body = {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()},
+            .global_scope = {},
+            .command_scope = std::nullopt};
+  }
+};
+
+Write raw_write(const std::string& path, const std::string& content) {
+  return {.path_field = encoded(path), .content = content};
 }
 
-std::string failure_of(WriteFileRequest request, const PathScope& scope) {
+void write(const Write& call, const PathScope& scope) { write_file(call.request(), scope); }
+
+std::string failure_of(const Write& call, const PathScope& scope) {
   try {
-    write_file(std::move(request), scope);
+    write(call, scope);
   } catch (const FileCommandError& error) {
     return error.what();
   }
@@ -58,7 +72,7 @@ TEST_F(WriteFileTest, NewFileGetsReadWriteBitsLessTheCreationMask) {
   for (mode_t mask : {mode_t{022}, mode_t{027}, mode_t{0}}) {
     const std::string path = out + "/mask-" + std::to_string(mask) + ".png";
     const mode_t previous = umask(mask);
-    write_file(raw_write(path, "png"), scope);
+    write(raw_write(path, "png"), scope);
     umask(previous);
     struct stat info;
     ASSERT_EQ(stat(path.c_str(), &info), 0);
@@ -71,28 +85,28 @@ TEST_F(WriteFileTest, BytesWrittenEqualTheBytesSent) {
   std::mt19937 random(7);
   for (auto& c : content) c = static_cast<char>(random());
   const std::string path = out + "/a-vaskel.png";
-  write_file(raw_write(path, content), scope);
+  write(raw_write(path, content), scope);
   EXPECT_EQ(read_file(path), content);
 }
 
 TEST_F(WriteFileTest, ReplacingALongerFileLeavesNoStaleBytes) {
   const std::string path = temp.make_file("Out/a-vaskel.png", std::string(4096, 'x'));
-  write_file(raw_write(path, "short"), scope);
+  write(raw_write(path, "short"), scope);
   EXPECT_EQ(read_file(path), "short");
-  write_file(raw_write(path, ""), scope);
+  write(raw_write(path, ""), scope);
   EXPECT_EQ(read_file(path), "");
 }
 
 TEST_F(WriteFileTest, JsonArrayBodiesWriteOneBytePerNumber) {
-  WriteFileRequest request = raw_write(out + "/array.bin", "[0, 80, 78, 71, 255]");
+  Write request = raw_write(out + "/array.bin", "[0, 80, 78, 71, 255]");
   request.content_type = "application/json";
-  write_file(std::move(request), scope);
+  write(request, scope);
   EXPECT_EQ(read_file(out + "/array.bin"), std::string("\0PNG\xFF", 5));
 }
 
 TEST_F(WriteFileTest, FileUrlsWriteTheirLocalPath) {
-  write_file(raw_write("file://" + out + "/from-url.png", "1"), scope);
-  write_file(raw_write("file://localhost" + out + "/from%20localhost.png", "2"), scope);
+  write(raw_write("file://" + out + "/from-url.png", "1"), scope);
+  write(raw_write("file://localhost" + out + "/from%20localhost.png", "2"), scope);
   EXPECT_EQ(read_file(out + "/from-url.png"), "1");
   EXPECT_EQ(read_file(out + "/from localhost.png"), "2");
   EXPECT_EQ(failure_of(raw_write("file://elsewhere" + out + "/a.png", "3"), scope),
@@ -103,12 +117,12 @@ TEST_F(WriteFileTest, RefusalsCarryTheirTextsAndChangeNothing) {
   temp.make_folder("Out/sub");
   const std::string outside = temp.make_file("outside.png", "keep");
   std::filesystem::create_symlink(outside, out + "/link.png");
-  WriteFileRequest missing = raw_write(out + "/a.png", "x");
+  Write missing = raw_write(out + "/a.png", "x");
   missing.path_field.reset();
-  WriteFileRequest not_utf8 = raw_write(out + "/a.png", "x");
+  Write not_utf8 = raw_write(out + "/a.png", "x");
   not_utf8.path_field = encoded(out) + "%2F%FF.png";
 
-  const std::pair<WriteFileRequest, std::string> cases[] = {
+  const std::pair<Write, std::string> cases[] = {
       {std::move(missing), "missing file path"},
       {std::move(not_utf8), "path is not a valid UTF-8"},
       {raw_write(out + "/../outside.png", "x"),
@@ -118,9 +132,9 @@ TEST_F(WriteFileTest, RefusalsCarryTheirTextsAndChangeNothing) {
       {raw_write(out + "/.hidden.png", "x"), "forbidden path: " + out + "/.hidden.png"},
       {raw_write(out + "/link.png", "x"), "forbidden path: " + out + "/link.png"},
   };
-  for (auto& [request, text] : cases) {
+  for (const auto& [request, text] : cases) {
     const std::string field = request.path_field.value_or("(none)");
-    EXPECT_EQ(failure_of(std::move(request), scope), text) << field;
+    EXPECT_EQ(failure_of(request, scope), text) << field;
   }
   EXPECT_EQ(read_file(outside), "keep");
   for (const char* name : {"a.png", "sub/a.png", ".hidden.png"})
@@ -130,9 +144,9 @@ TEST_F(WriteFileTest, RefusalsCarryTheirTextsAndChangeNothing) {
 
 TEST_F(WriteFileTest, ABadBodyFailsWithoutTouchingTheFile) {
   const std::string path = temp.make_file("Out/a.png", "precious");
-  WriteFileRequest request = raw_write(path, "{\"not\": \"an array\"}");
+  Write request = raw_write(path, "{\"not\": \"an array\"}");
   request.content_type = "application/json";
-  EXPECT_EQ(failure_of(std::move(request), scope), "unexpected invoke body");
+  EXPECT_EQ(failure_of(request, scope), "unexpected invoke body");
   EXPECT_EQ(read_file(path), "precious");
 }
 
@@ -154,25 +168,25 @@ TEST_F(WriteFileTest, OpenFailuresNameThePathAndTheSystemError) {
 
 TEST_F(WriteFileTest, WriteOptionsAreHonoured) {
   const std::string path = temp.make_file("Out/log.txt", "one ");
-  WriteFileRequest append = raw_write(path, "two");
+  Write append = raw_write(path, "two");
   append.options_field = R"({"append": true})";
-  write_file(std::move(append), scope);
+  write(append, scope);
   EXPECT_EQ(read_file(path), "one two");
 
-  WriteFileRequest exclusive = raw_write(path, "three");
+  Write exclusive = raw_write(path, "three");
   exclusive.options_field = R"({"createNew": true})";
-  EXPECT_EQ(failure_of(std::move(exclusive), scope),
+  EXPECT_EQ(failure_of(exclusive, scope),
             "failed to open file at path: " + path + " with error: File exists");
 
-  WriteFileRequest no_create = raw_write(out + "/new.txt", "x");
+  Write no_create = raw_write(out + "/new.txt", "x");
   no_create.options_field = R"({"create": false})";
-  EXPECT_EQ(failure_of(std::move(no_create), scope),
+  EXPECT_EQ(failure_of(no_create, scope),
             "failed to open file at path: " + out + "/new.txt with error: No such file or directory");
 
   const mode_t previous = umask(0);
-  WriteFileRequest private_mode = raw_write(out + "/private.txt", "x");
+  Write private_mode = raw_write(out + "/private.txt", "x");
   private_mode.options_field = R"({"mode": 384})";
-  write_file(std::move(private_mode), scope);
+  write(private_mode, scope);
   umask(previous);
   struct stat info;
   ASSERT_EQ(stat((out + "/private.txt").c_str(), &info), 0);
@@ -182,7 +196,7 @@ TEST_F(WriteFileTest, WriteOptionsAreHonoured) {
 TEST_F(WriteFileTest, ALinkInsideTheScopeIsFollowedWhenTheCheckSawIt) {
   temp.make_file("Out/target.png", "old");
   std::filesystem::create_symlink("target.png", out + "/alias.png");
-  write_file(raw_write(out + "/alias.png", "new"), scope);
+  write(raw_write(out + "/alias.png", "new"), scope);
   EXPECT_EQ(read_file(out + "/target.png"), "new");
 }
 
