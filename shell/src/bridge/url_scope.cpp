@@ -25,4 +25,14 @@ bool url_in_scope(const ScopeSet& scope, const std::string& url) {
   return any_entry_matches(scope.allow, url) && !any_entry_matches(scope.deny, url);
 }
 
+bool url_in_scope(const ScopeSet& global_scope, const std::optional<ScopeSet>& command_scope,
+                  const std::string& url) {
+  if (!command_scope) return url_in_scope(global_scope, url);
+  const bool allowed =
+      any_entry_matches(global_scope.allow, url) || any_entry_matches(command_scope->allow, url);
+  const bool denied =
+      any_entry_matches(global_scope.deny, url) || any_entry_matches(command_scope->deny, url);
+  return allowed && !denied;
+}
+
 }  // namespace vaskel

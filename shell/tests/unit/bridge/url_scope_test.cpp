@@ -44,6 +44,29 @@ TEST(UrlScope, ADenyEntryWinsAndOtherEntriesAreSkipped) {
   EXPECT_FALSE(url_in_scope(ScopeSet{}, "https://good.example/"));
 }
 
+TEST(UrlScope, AGrantsCommandScopeAddsAddressesAndDenialsOfItsOwn) {
+  ScopeSet global;
+  global.allow = {{{"url", "https://*"}}};
+  ScopeSet command;
+  command.allow = {{{"url", "mailto:*"}}};
+  command.deny = {{{"url", "https://ads.example/*"}}};
+  struct Case {
+    const char* url;
+    std::optional<ScopeSet> command_scope;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"https://example.com/", std::nullopt, true},
+      {"mailto:a@example.com", std::nullopt, false},
+      {"https://example.com/", command, true},
+      {"mailto:a@example.com", command, true},
+      {"https://ads.example/banner", command, false},
+      {"tel:123", command, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(url_in_scope(global, c.command_scope, c.url), c.allowed) << c.url;
+}
+
 TEST(Glob, MatchesWildcardsAcrossSlashesAndNeverPastANul) {
   struct Case {
     std::string pattern;
