@@ -1,2 +1,156 @@
 // Creates the page's components and wires the action bar, drop zone, file input and menu.
-export function initRenderer(): void {}
+import { menuIcon, settingsIcon } from '../assets/icons';
+import {
+  clearAppState,
+  selectAllIndices,
+  subscribeState,
+  type AppState,
+} from '../lib/appState';
+import { askConfirmation } from '../lib/shellDialogs';
+import { elementById } from './base/elementById';
+import { exportBatch } from './export-batch';
+import { GalleryComponent } from './gallery';
+import { handleFiles, imageFilesOf } from './gallery-import';
+import { LoadingOverlay } from './loading-overlay';
+import { ExportSettingsComponent } from './settings';
+
+export interface ActionBarTexts {
+  selectionCount: string;
+  selectAll: string;
+  batch: string;
+}
+
+export function actionBarTexts(selected: number, total: number): ActionBarTexts {
+  return {
+    selectionCount: `${selected} images selected`,
+    selectAll: total > 0 && selected === total ? 'Select None' : 'Select All',
+    batch: selected > 0 ? `Export (${selected})` : 'Export All',
+  };
+}
+
+interface PageRefs {
+  dropzone: HTMLElement;
+  fileInput: HTMLInputElement;
+  batchBtn: HTMLElement;
+  selectAllBtn: HTMLElement;
+  clearBtn: HTMLElement;
+  menuBtn: HTMLElement;
+  settingsMenu: HTMLElement;
+  overlay: LoadingOverlay;
+  selectionCount: HTMLElement;
+  exportSettingsBtn: HTMLElement;
+}
+
+function lookUpPage(): PageRefs {
+  return {
+    dropzone: elementById('dropzone'),
+    fileInput: elementById<HTMLInputElement>('fileInput'),
+    batchBtn: elementById('batchBtn'),
+    selectAllBtn: elementById('selectAllBtn'),
+    clearBtn: elementById('clearBtn'),
+    menuBtn: elementById('menuBtn'),
+    settingsMenu: elementById('settings-menu'),
+    overlay: new LoadingOverlay(
+      elementById('loading-overlay'),
+      elementById('loading-text'),
+      elementById('loading-progress'),
+    ),
+    selectionCount: elementById('selectionCount'),
+    exportSettingsBtn: elementById('exportSettingsBtn'),
+  };
+}
+
+const CLEAR_QUESTION = 'Are you sure you want to clear all images?';
+
+async function clearAfterConfirmation(): Promise<void> {
+  if (await askConfirmation(CLEAR_QUESTION)) clearAppState();
+}
+
+function logFailure(what: string): (error: unknown) => void {
+  return (error) => console.error(what, error);
+}
+
+function importFiles(list: FileList | null | undefined, overlay: LoadingOverlay): void {
+  handleFiles(imageFilesOf(list), overlay).catch(logFailure('Import failed:'));
+}
+
+function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void {
+  subscribeState((state: AppState) => {
+    const texts = actionBarTexts(state.selectedIndices.size, state.files.length);
+    page.selectionCount.textContent = texts.selectionCount;
+    page.selectAllBtn.textContent = texts.selectAll;
+    page.batchBtn.textContent = texts.batch;
+  });
+  page.dropzone.addEventListener('click', () => page.fileInput.click());
+  page.selectAllBtn.addEventListener('click', selectAllIndices);
+  page.clearBtn.addEventListener('click', () => {
+    clearAfterConfirmation().catch(logFailure('Clearing failed:'));
+  });
+  page.batchBtn.addEventListener('click', () => {
+    exportBatch(page.overlay).catch(logFailure('Batch export failed:'));
+  });
+  page.exportSettingsBtn.addEventListener('click', () => settings.show());
+}
+
+function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
+  menuBtn.addEventListener('click', (event) => {
+    event.stopPropagation();
+    settingsMenu.hidden = !settingsMenu.hidden;
+  });
+  document.addEventListener('click', (event) => {
+    if (settingsMenu.hidden) return;
+    const target = event.target;
+    if (target === menuBtn || (target instanceof Node && settingsMenu.contains(target))) return;
+    settingsMenu.hidden = true;
+  });
+}
+
+function wireFileInput({ fileInput, overlay }: PageRefs): void {
+  fileInput.addEventListener('change', () => {
+    importFiles(fileInput.files, overlay);
+    fileInput.value = '';
+  });
+}
+
+function wireDropZone({ dropzone, overlay }: PageRefs): void {
+  dropzone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    dropzone.classList.add('dragover');
+  });
+  dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
+  dropzone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    dropzone.classList.remove('dragover');
+    importFiles(event.dataTransfer?.files, overlay);
+  });
+}
+
+// Files dropped anywhere but the drop zone are refused, so the web view never replaces the page
+// with the dropped file.
+function refuseStrayFileDrops(): void {
+  const carriesFiles = (event: DragEvent): boolean =>
+    event.dataTransfer?.types.includes('Files') ?? false;
+  document.addEventListener('dragover', (event) => {
+    if (event.defaultPrevented || !carriesFiles(event)) return;
+    event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'none';
+  });
+  document.addEventListener('drop', (event) => {
+    if (carriesFiles(event)) event.preventDefault();
+  });
+}
+
+export function initRenderer(): void {
+  const gallery = new GalleryComponent(elementById('gallery'));
+  const settings = new ExportSettingsComponent(elementById('export-settings-modal'));
+  gallery.init();
+  settings.init();
+  const page = lookUpPage();
+  page.menuBtn.innerHTML = menuIcon;
+  page.exportSettingsBtn.innerHTML = settingsIcon;
+  wireActionBar(page, settings);
+  wireSettingsMenu(page);
+  wireFileInput(page);
+  wireDropZone(page);
+  refuseStrayFileDrops();
+}

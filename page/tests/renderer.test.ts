@@ -1,0 +1,214 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+
+vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/imageProcessor', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../src/lib/imageProcessor')>()),
+  generateThumbnail: vi.fn(),
+  processImage: vi.fn(),
+}));
+
+import * as appState from '../src/lib/appState';
+import { invoke } from '../src/lib/bridge';
+import { generateThumbnail } from '../src/lib/imageProcessor';
+import { layoutMarkup } from '../src/ui/layoutMarkup';
+import { actionBarTexts, initRenderer } from '../src/ui/renderer';
+
+const invokeMock = vi.mocked(invoke);
+const thumbnailMock = vi.mocked(generateThumbnail);
+
+const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
+const text = (id: string) => byId(id).textContent;
+const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
+const file = (name: string, type = 'image/png') => new File([new Uint8Array([0])], name, { type });
+
+function actionBar() {
+  return [text('selectionCount'), text('selectAllBtn'), text('batchBtn')];
+}
+
+function dragEvent(type: string, files: File[], types = ['Files']): Event {
+  const event = new Event(type, { bubbles: true, cancelable: true });
+  Object.defineProperty(event, 'dataTransfer', {
+    value: { files, types, dropEffect: 'copy' },
+  });
+  return event;
+}
+
+let progressSeen: string[];
+
+beforeEach(() => {
+  appState.clearAppState();
+  appState.updateProcessingOptions({ frameColor: '#000000', useMasterColor: false });
+  document.body.innerHTML = layoutMarkup;
+  progressSeen = [];
+  thumbnailMock.mockImplementation(async (blob) => {
+    progressSeen.push(text('loading-progress') ?? '');
+    return `data:thumb,${(blob as File).name}`;
+  });
+  initRenderer();
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  vi.unstubAllGlobals();
+  invokeMock.mockReset();
+  thumbnailMock.mockReset();
+});
+
+describe('actionBarTexts', () => {
+  it.each([
+    [0, 0, '0 images selected', 'Select All', 'Export All'],
+    [1, 3, '1 images selected', 'Select All', 'Export (1)'],
+    [0, 3, '0 images selected', 'Select All', 'Export All'],
+    [3, 3, '3 images selected', 'Select None', 'Export (3)'],
+  ])('%d of %d', (selected, total, count, selectAll, batch) => {
+    expect(actionBarTexts(selected, total)).toEqual({ selectionCount: count, selectAll, batch });
+  });
+});
+
+describe('initRenderer', () => {
+  it('puts the icons in place and leaves the markup texts until the first change', () => {
+    expect(byId('menuBtn').querySelector('svg')).not.toBeNull();
+    expect(byId('exportSettingsBtn').querySelector('svg')).not.toBeNull();
+    expect(actionBar()).toEqual(['0 images selected', 'Select All', 'Export']);
+  });
+
+  it('imports dropped images, skipping other files, and updates the action bar', async () => {
+    const dropzone = byId('dropzone');
+    const drop = dragEvent('drop', [file('a.png'), file('notes.txt', 'text/plain'), file('b.jpg', 'image/jpeg'), file('c.png')]);
+    dropzone.classList.add('dragover');
+    dropzone.dispatchEvent(drop);
+    expect(drop.defaultPrevented).toBe(true);
+    expect(dropzone.classList.contains('dragover')).toBe(false);
+    expect(byId('loading-overlay').hidden).toBe(false);
+    await settle();
+
+    expect(progressSeen).toEqual(['0 / 3', '1 / 3', '2 / 3']);
+    expect(text('loading-progress')).toBe('3 / 3');
+    expect(byId('loading-overlay').hidden).toBe(true);
+    const cards = byId('gallery').querySelectorAll('.gallery-card');
+    expect(cards).toHaveLength(3);
+    expect(cards[0].classList.contains('selected')).toBe(true);
+    expect(actionBar()).toEqual(['1 images selected', 'Select All', 'Export (1)']);
+    expect(byId('dropzone').style.display).toBe('none');
+
+    byId('selectAllBtn').click();
+    expect(actionBar()).toEqual(['3 images selected', 'Select None', 'Export (3)']);
+    byId('selectAllBtn').click();
+    expect(actionBar()).toEqual(['0 images selected', 'Select All', 'Export All']);
+  });
+
+  it('ignores a drop of files that are not images', async () => {
+    const notified = vi.fn();
+    const unsubscribe = appState.subscribeState(notified);
+    byId('dropzone').dispatchEvent(dragEvent('drop', [file('a.txt', 'text/plain')]));
+    await settle();
+    unsubscribe();
+    expect(notified).not.toHaveBeenCalled();
+    expect(byId('loading-overlay').hidden).toBe(true);
+    expect(text('loading-progress')).toBe('');
+  });
+
+  it('highlights the drop zone while a drag hovers over it', () => {
+    const dropzone = byId('dropzone');
+    const over = dragEvent('dragover', []);
+    dropzone.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    expect(dropzone.classList.contains('dragover')).toBe(true);
+    dropzone.dispatchEvent(dragEvent('dragleave', []));
+    expect(dropzone.classList.contains('dragover')).toBe(false);
+  });
+
+  it('refuses file drops outside the drop zone but leaves other drags alone', () => {
+    const title = document.querySelector('.title')!;
+    const fileDrop = dragEvent('drop', [file('a.png')]);
+    title.dispatchEvent(fileDrop);
+    expect(fileDrop.defaultPrevented).toBe(true);
+    const fileOver = dragEvent('dragover', [file('a.png')]);
+    title.dispatchEvent(fileOver);
+    expect((fileOver as DragEvent).dataTransfer!.dropEffect).toBe('none');
+    const textDrop = dragEvent('drop', [], ['text/plain']);
+    byId('input-vertical-w').dispatchEvent(textDrop);
+    expect(textDrop.defaultPrevented).toBe(false);
+    expect(appState.getAppState().files).toEqual([]);
+  });
+
+  it('opens the file chooser from the drop zone and imports the chosen images', async () => {
+    const fileInput = byId<HTMLInputElement>('fileInput');
+    const chooser = vi.spyOn(fileInput, 'click').mockImplementation(() => {});
+    byId('dropzone').click();
+    expect(chooser).toHaveBeenCalledOnce();
+
+    const chosen = [file('x.png'), file('y.gif', 'image/gif'), file('z.pdf', 'application/pdf')];
+    Object.defineProperty(fileInput, 'files', { value: chosen, configurable: true });
+    const valueWrites: string[] = [];
+    Object.defineProperty(fileInput, 'value', {
+      configurable: true,
+      get: () => '',
+      set: (value: string) => valueWrites.push(value),
+    });
+    fileInput.dispatchEvent(new Event('change'));
+    expect(valueWrites).toEqual(['']);
+    await settle();
+    expect(appState.getAppState().files.map((f) => f.file.name)).toEqual(['x.png', 'y.gif']);
+  });
+
+  it('clears only after the user confirms', async () => {
+    appState.addFiles([{ file: file('a.png'), thumbnail: 'data:a' }]);
+    appState.updateProcessingOptions({ frameColor: '#123456' });
+    let answer!: (confirmed: boolean) => void;
+    invokeMock.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+
+    byId('clearBtn').click();
+    expect(invokeMock).toHaveBeenCalledExactlyOnceWith('plugin:dialog|confirm', {
+      message: 'Are you sure you want to clear all images?',
+    });
+    await settle();
+    expect(appState.getAppState().files).toHaveLength(1);
+    answer(false);
+    await settle();
+    expect(appState.getAppState().files).toHaveLength(1);
+
+    byId('clearBtn').click();
+    answer(true);
+    await settle();
+    expect(appState.getAppState().files).toEqual([]);
+    expect(byId('dropzone').style.display).toBe('flex');
+    expect(appState.getAppState().processingOptions.frameColor).toBe('#123456');
+    expect(actionBar()).toEqual(['0 images selected', 'Select All', 'Export All']);
+  });
+
+  it('asks before clearing an empty gallery too, and logs a failed question', async () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    invokeMock.mockRejectedValue('dialog refused');
+    byId('clearBtn').click();
+    await settle();
+    expect(invokeMock).toHaveBeenCalledOnce();
+    expect(errors).toHaveBeenCalledOnce();
+  });
+
+  it('toggles the settings menu and closes it on an outside click only', () => {
+    const menu = byId('settings-menu');
+    byId('menuBtn').click();
+    expect(menu.hidden).toBe(false);
+    byId('menuBtn').click();
+    expect(menu.hidden).toBe(true);
+    byId('menuBtn').click();
+    menu.querySelector<HTMLElement>('.settings-header')!.click();
+    expect(menu.hidden).toBe(false);
+    document.querySelector<HTMLElement>('.title')!.click();
+    expect(menu.hidden).toBe(true);
+  });
+
+  it('shows the export settings panel', () => {
+    byId('exportSettingsBtn').click();
+    expect(byId('export-settings-modal').hidden).toBe(false);
+  });
+
+  it('starts the export from the export button', async () => {
+    const alerts: string[] = [];
+    vi.stubGlobal('alert', (message: string) => alerts.push(message));
+    byId('batchBtn').click();
+    await settle();
+    expect(alerts).toEqual(['No files selected.']);
+  });
+});
