@@ -4,8 +4,12 @@ namespace vaskel {
 
 GeometryChanges ConfigureTracker::observe(PhysicalSize size, PhysicalPosition position) {
   GeometryChanges changes;
-  if (last_size_ != size) changes.resized = size;
-  if (last_position_ != position) changes.moved = position;
+  if (!last_size_) {
+    changes.placed = true;
+  } else {
+    if (last_size_ != size) changes.resized = size;
+    if (last_position_ != position) changes.moved = position;
+  }
   last_size_ = size;
   last_position_ = position;
   return changes;

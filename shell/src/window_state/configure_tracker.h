@@ -11,13 +11,15 @@
 namespace vaskel {
 
 struct GeometryChanges {
+  // The first notification: the window system has just placed the window, as the restore
+  // (or the system itself) asked. It is the baseline, not a move or a resize.
+  bool placed = false;
   std::optional<PhysicalSize> resized;
   std::optional<PhysicalPosition> moved;
 };
 
 class ConfigureTracker {
  public:
-  // The changes since the previous notification; the first one reports both.
   GeometryChanges observe(PhysicalSize size, PhysicalPosition position);
 
  private:

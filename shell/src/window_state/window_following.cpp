@@ -43,6 +43,24 @@ void WindowStateCache::window_moved(const std::string& label, const WindowHandle
   state.y = position.y;
 }
 
+void WindowStateCache::window_placed(const std::string& label, const WindowHandle& window,
+                                     StateFlags flags) {
+  if (restore_guard_.is_held()) return;
+  const StateFlags geometry = StateFlags::from_bits(
+      flags.bits() & (static_cast<std::uint32_t>(StateFlag::size) |
+                      static_cast<std::uint32_t>(StateFlag::position)));
+  std::lock_guard lock(lock_);
+  auto entry = states_.find(label);
+  if (entry == states_.end()) return;
+  SavedWindowState placed = entry->second;
+  try {
+    take_reading(window, geometry, placed);
+  } catch (const WindowError&) {
+    return;
+  }
+  entry->second = placed;
+}
+
 void WindowStateCache::close_requested(const std::string& label, const WindowHandle& window,
                                        StateFlags flags) {
   std::lock_guard lock(lock_);

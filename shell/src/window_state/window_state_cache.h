@@ -40,6 +40,12 @@ class WindowStateCache {
                     PhysicalPosition position, StateFlags flags);
   void close_requested(const std::string& label, const WindowHandle& window, StateFlags flags);
 
+  // The window system has placed a restored window; its geometry notifications arrive only
+  // now, after the restore has ended. Keeps the window's actual size and place as a reading
+  // does (nothing while it is maximised or minimised) without shifting prev_x / prev_y, so
+  // the restore's own moves do not change what was saved before.
+  void window_placed(const std::string& label, const WindowHandle& window, StateFlags flags);
+
   // Takes a reading of every window that still exists and writes all entries to
   // `folder`/`file_name`, creating the folder. A failed reading or write is thrown, and a
   // failed reading leaves the file untouched.

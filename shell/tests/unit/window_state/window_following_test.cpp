@@ -144,3 +144,58 @@ TEST(WindowFollowing, AFailedCloseReadingKeepsWhatWasStoredBeforeTheFailure) {
 
 }  // namespace
 }  // namespace vaskel
+
+namespace vaskel {
+namespace {
+
+using testing::FakeWindow;
+
+TEST(WindowPlacement, KeepsTheActualGeometryWithoutShiftingPrev) {
+  SavedWindowState saved = at(312, 168, 900, 600);
+  saved.prev_x = 300;
+  saved.prev_y = 160;
+  WindowStateCache cache({{"main", saved}});
+  FakeWindow window;
+  window.position = {320, 180};  // the window manager nudged it
+  window.size = {910, 610};
+  cache.window_placed("main", window, StateFlags::all());
+  SavedWindowState expected = at(320, 180, 910, 610);
+  expected.prev_x = 300;
+  expected.prev_y = 160;
+  EXPECT_EQ(cache.snapshot().at("main"), expected);
+}
+
+TEST(WindowPlacement, AMaximisedPlacementKeepsThePlaceBeforeMaximising) {
+  SavedWindowState saved = at(0, 0, 900, 600);
+  saved.prev_x = 300;
+  saved.prev_y = 160;
+  saved.maximized = true;
+  WindowStateCache cache({{"main", saved}});
+  FakeWindow window;
+  window.maximized = true;
+  window.position = {0, 0};
+  window.size = {1920, 1080};
+  cache.window_placed("main", window, StateFlags::all());
+  EXPECT_EQ(cache.snapshot().at("main"), saved);
+}
+
+TEST(WindowPlacement, TouchesOnlySizeAndPlaceAndNothingOnFailure) {
+  SavedWindowState saved = at(10, 20, 900, 600);
+  saved.decorated = false;
+  WindowStateCache cache({{"main", saved}});
+  FakeWindow window;
+  window.decorated = true;
+  window.visible = true;
+  window.failing = {"outer_position"};
+  cache.window_placed("main", window, StateFlags::all());
+  EXPECT_EQ(cache.snapshot().at("main"), saved);
+
+  window.failing.clear();
+  cache.window_placed("main", window, StateFlags::all());
+  SavedWindowState expected = at(40, 50, 900, 600);
+  expected.decorated = false;
+  EXPECT_EQ(cache.snapshot().at("main"), expected);
+}
+
+}  // namespace
+}  // namespace vaskel
