@@ -1,3 +1,5 @@
-import './styles/main.css';
+// Entry of the editor page: runs start-up once, as soon as the module is loaded.
+import './styles/index.css';
+import { launchPage } from './ui/launch';
 
-console.info('Vaskel Creator Studio page loaded');
+void launchPage();

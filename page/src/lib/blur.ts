@@ -1,100 +1,116 @@
-// Gaussian blur of RGBA pixels, approximated by successive extended box filters on
-// premultiplied values, with transparent black everywhere outside the pixels given.
+// Gaussian blur of RGBA pixels on premultiplied values, with transparent black everywhere
+// outside the pixels given.
 //
-// An extended box has integer radius r plus a fractional weight on the two taps at r + 1, so
-// that its variance can match any target exactly (Gwosdek, Grewenig, Bruhn and Weickert,
-// "Theoretical foundations of Gaussian convolution by extended box filtering", 2011).
+// Each axis is filtered with Deriche's fourth-order recursive approximation of the Gaussian
+// (R. Deriche, "Recursively implementing the Gaussian and its derivatives", 1993): its
+// impulse response, for x = |n| / sigma,
+//   (a0 cos(w0 x) + a1 sin(w0 x)) e^(-b0 x) + (c0 cos(w1 x) + c1 sin(w1 x)) e^(-b1 x),
+// stays within a few hundredths of a level of 255 of the true Gaussian for any sigma from 0.5
+// up, at a cost per pixel that does not depend on sigma. Each damped cosine is the real part of
+// a complex geometric sequence, so the filter runs as two complex first-order recursions left to
+// right and two right to left. Starting both at rest at the ends of the line is exactly the
+// "transparent black outside" boundary.
 
-export interface ExtendedBox {
-  radius: number;
-  // Weight of the taps at distance radius + 1, in [0, 1).
-  edgeWeight: number;
+const A0 = 1.68;
+const A1 = 3.735;
+const B0 = 1.783;
+const B1 = 1.723;
+const C0 = -0.6803;
+const C1 = -0.2598;
+const W0 = 0.6318;
+const W1 = 1.997;
+
+export interface RecursiveGaussian {
+  // Poles p = e^((-b + i w) / sigma) and weights alpha = a - i a' of the two terms, already
+  // divided by the sum of the whole sampled response.
+  p1re: number;
+  p1im: number;
+  p2re: number;
+  p2im: number;
+  q1re: number;
+  q1im: number;
+  q2re: number;
+  q2im: number;
 }
 
-// Six passes keep the largest deviation from a true Gaussian within about 2.5 levels of 255.
-export const BOX_PASSES = 6;
-
-// One box pass of an n-pass cascade whose total variance is sigma squared.
-export function extendedBoxFor(sigma: number, passes: number = BOX_PASSES): ExtendedBox {
-  const variance = (sigma * sigma) / passes;
-  // Largest r whose plain box variance r(r + 1) / 3 stays within the target.
-  let radius = Math.floor(Math.sqrt(3 * variance + 0.25) - 0.5);
-  while ((radius + 1) * (radius + 2) / 3 <= variance) radius += 1;
-  while (radius > 0 && radius * (radius + 1) / 3 > variance) radius -= 1;
-  const width = 2 * radius + 1;
-  const plainMoment = (radius * (radius + 1) * width) / 3;
-  const edgeWeight = (variance * width - plainMoment) / (2 * ((radius + 1) ** 2 - variance));
-  return { radius, edgeWeight: Math.min(Math.max(edgeWeight, 0), 1) };
+// The recursion coefficients for a Gaussian of standard deviation `sigma` (> 0).
+export function recursiveGaussian(sigma: number): RecursiveGaussian {
+  const pole = (b: number, w: number) => {
+    const radius = Math.exp(-b / sigma);
+    return [radius * Math.cos(w / sigma), radius * Math.sin(w / sigma)];
+  };
+  const [p1re, p1im] = pole(B0, W0);
+  const [p2re, p2im] = pole(B1, W1);
+  // Sum over all n of the response: 2 Re(sum alpha / (1 - p)) - h(0).
+  const geometric = (alphaRe: number, alphaIm: number, pRe: number, pIm: number) => {
+    const dRe = 1 - pRe;
+    const dIm = -pIm;
+    const d2 = dRe * dRe + dIm * dIm;
+    return (alphaRe * dRe + alphaIm * dIm) / d2;
+  };
+  const total = 2 * (geometric(A0, -A1, p1re, p1im) + geometric(C0, -C1, p2re, p2im)) - (A0 + C0);
+  return {
+    p1re, p1im, p2re, p2im,
+    q1re: A0 / total, q1im: -A1 / total,
+    q2re: C0 / total, q2im: -C1 / total,
+  };
 }
 
-// One extended box pass over `length` samples of src into dst; samples outside count as 0.
-function boxPass(src: Float64Array, dst: Float64Array, length: number, box: ExtendedBox): void {
-  const { radius, edgeWeight } = box;
-  const norm = 1 / (2 * radius + 1 + 2 * edgeWeight);
-  let sum = 0;
-  for (let i = 0; i <= radius && i < length; i++) sum += src[i];
-  for (let i = 0; i < length; i++) {
-    const outer = i - radius - 1;
-    const next = i + radius + 1;
-    const left = outer >= 0 ? src[outer] : 0;
-    const right = next < length ? src[next] : 0;
-    dst[i] = (sum + edgeWeight * (left + right)) * norm;
-    // Slide the window [i - r, i + r] one step to the right.
-    sum += right;
-    if (i - radius >= 0) sum -= src[i - radius];
-  }
-}
-
-// Blurs one line in place. `line` holds the samples in [pad, pad + count) and zeros around them;
-// `pad` must be at least passes x (radius + 1), so that nothing spreads past the buffer's ends.
-function blurLine(line: Float64Array, scratch: Float64Array, box: ExtendedBox, passes: number): void {
-  let src = line;
-  let dst = scratch;
-  for (let pass = 0; pass < passes; pass++) {
-    boxPass(src, dst, line.length, box);
-    [src, dst] = [dst, src];
-  }
-  if (src !== line) line.set(src);
-}
-
-interface LineBuffers {
-  line: Float64Array;
-  scratch: Float64Array;
-  pad: number;
-}
-
-function lineBuffers(count: number, box: ExtendedBox, passes: number): LineBuffers {
-  const pad = passes * (box.radius + 1);
-  const length = count + 2 * pad;
-  return { line: new Float64Array(length), scratch: new Float64Array(length), pad };
-}
-
-// Blurs a plane of width x height samples (row-major) in place.
-export function blurPlane(
-  plane: Float32Array,
-  width: number,
-  height: number,
-  sigma: number,
-  passes: number = BOX_PASSES,
+// Blurs `count` samples read from src at offset + k * stride into dst at the same places.
+// src and dst may be the same array only if the caller has copied the line (see blurPlane).
+function blurLine(
+  src: Float64Array,
+  dst: Float64Array,
+  count: number,
+  g: RecursiveGaussian,
 ): void {
-  if (width === 0 || height === 0 || sigma <= 0) return;
-  const box = extendedBoxFor(sigma, passes);
+  const { p1re, p1im, p2re, p2im, q1re, q1im, q2re, q2im } = g;
+  // Causal part, the sample itself included: s[n] = x[n] + p s[n - 1].
+  let s1re = 0, s1im = 0, s2re = 0, s2im = 0;
+  for (let n = 0; n < count; n++) {
+    const x = src[n];
+    const r1 = x + p1re * s1re - p1im * s1im;
+    s1im = p1re * s1im + p1im * s1re;
+    s1re = r1;
+    const r2 = x + p2re * s2re - p2im * s2im;
+    s2im = p2re * s2im + p2im * s2re;
+    s2re = r2;
+    dst[n] = q1re * s1re - q1im * s1im + q2re * s2re - q2im * s2im;
+  }
+  // Anti-causal part, the samples after: t[n] = p (x[n + 1] + t[n + 1]).
+  let t1re = 0, t1im = 0, t2re = 0, t2im = 0;
+  for (let n = count - 2; n >= 0; n--) {
+    const x = src[n + 1];
+    const u1re = x + t1re;
+    const r1 = p1re * u1re - p1im * t1im;
+    t1im = p1re * t1im + p1im * u1re;
+    t1re = r1;
+    const u2re = x + t2re;
+    const r2 = p2re * u2re - p2im * t2im;
+    t2im = p2re * t2im + p2im * u2re;
+    t2re = r2;
+    dst[n] += q1re * t1re - q1im * t1im + q2re * t2re - q2im * t2im;
+  }
+}
 
-  const rows = lineBuffers(width, box, passes);
+// Blurs a plane of width x height samples (row-major) in place with a Gaussian of standard
+// deviation `sigma`; everything outside the plane counts as 0.
+export function blurPlane(plane: Float32Array, width: number, height: number, sigma: number): void {
+  if (width === 0 || height === 0 || !(sigma > 0)) return;
+  const g = recursiveGaussian(sigma);
+  const length = Math.max(width, height);
+  const line = new Float64Array(length);
+  const out = new Float64Array(length);
   for (let y = 0; y < height; y++) {
     const offset = y * width;
-    rows.line.fill(0);
-    for (let x = 0; x < width; x++) rows.line[rows.pad + x] = plane[offset + x];
-    blurLine(rows.line, rows.scratch, box, passes);
-    for (let x = 0; x < width; x++) plane[offset + x] = rows.line[rows.pad + x];
+    for (let x = 0; x < width; x++) line[x] = plane[offset + x];
+    blurLine(line, out, width, g);
+    for (let x = 0; x < width; x++) plane[offset + x] = out[x];
   }
-
-  const columns = lineBuffers(height, box, passes);
   for (let x = 0; x < width; x++) {
-    columns.line.fill(0);
-    for (let y = 0; y < height; y++) columns.line[columns.pad + y] = plane[y * width + x];
-    blurLine(columns.line, columns.scratch, box, passes);
-    for (let y = 0; y < height; y++) plane[y * width + x] = columns.line[columns.pad + y];
+    for (let y = 0; y < height; y++) line[y] = plane[y * width + x];
+    blurLine(line, out, height, g);
+    for (let y = 0; y < height; y++) plane[y * width + x] = out[y];
   }
 }
 
