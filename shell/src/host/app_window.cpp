@@ -35,11 +35,11 @@ AppWindow::AppWindow(const WindowSpec& spec, const WindowIcon& icon, const WebVi
   if (!window) throw std::runtime_error("cannot create the window " + spec.label);
   window_ = GTK_WINDOW(window);
 
-  GObject* view = g_object_new(WEBKIT_TYPE_WEB_VIEW,
+  auto* view = static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW,
                                "web-context", setup.context,
                                "user-content-manager", setup.scripts,
                                "is-controlled-by-automation", setup.controlled_by_automation,
-                               nullptr);
+                               nullptr));
   if (!view) {
     gtk_widget_destroy(window);
     throw std::runtime_error("cannot create the web view of the window " + spec.label);

@@ -1,5 +1,8 @@
 #include "host/automation.h"
 
+#include <cstdio>
+#include <string>
+
 #include <glib.h>
 
 namespace vaskel {
