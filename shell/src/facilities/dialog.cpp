@@ -39,9 +39,12 @@ struct PendingChooser {
 
 GtkFileChooserAction chooser_action(ChooserMode mode) {
   switch (mode) {
-    case ChooserMode::SelectFolder: return GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
-    case ChooserMode::OpenFile: return GTK_FILE_CHOOSER_ACTION_OPEN;
-    case ChooserMode::SaveFile: return GTK_FILE_CHOOSER_ACTION_SAVE;
+    case ChooserMode::SelectFolder:
+      return GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    case ChooserMode::OpenFile:
+      return GTK_FILE_CHOOSER_ACTION_OPEN;
+    case ChooserMode::SaveFile:
+      return GTK_FILE_CHOOSER_ACTION_SAVE;
   }
   return GTK_FILE_CHOOSER_ACTION_OPEN;
 }
@@ -115,9 +118,12 @@ enum class BoxButtons { Ok, OkCancel, YesNo };
 
 GtkMessageType message_type(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Info: return GTK_MESSAGE_INFO;
-    case MessageKind::Warning: return GTK_MESSAGE_WARNING;
-    case MessageKind::Error: return GTK_MESSAGE_ERROR;
+    case MessageKind::Info:
+      return GTK_MESSAGE_INFO;
+    case MessageKind::Warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageKind::Error:
+      return GTK_MESSAGE_ERROR;
   }
   return GTK_MESSAGE_INFO;
 }
@@ -164,11 +170,10 @@ void on_box_response(GtkDialog* dialog, gint response, gpointer data) {
 
 // A modal box without parent: heading as window title and bold primary text, the message as
 // selectable secondary text. `done` gets the response when the box closes.
-void show_message_box(const MessageOptions& options, BoxButtons buttons,
-                      const std::string& heading, std::function<void(int)> done) {
-  GtkWidget* widget = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL,
-                                             message_type(options.kind), GTK_BUTTONS_NONE, "%s",
-                                             heading.c_str());
+void show_message_box(const MessageOptions& options, BoxButtons buttons, const std::string& heading,
+                      std::function<void(int)> done) {
+  GtkWidget* widget = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, message_type(options.kind),
+                                             GTK_BUTTONS_NONE, "%s", heading.c_str());
   GtkDialog* dialog = GTK_DIALOG(widget);
   gtk_window_set_title(GTK_WINDOW(widget), heading.c_str());
   gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(widget), "%s",
@@ -179,7 +184,8 @@ void show_message_box(const MessageOptions& options, BoxButtons buttons,
   gtk_widget_grab_focus(gtk_dialog_get_widget_for_response(dialog, focused));
 
   g_signal_connect_data(
-      widget, "response", G_CALLBACK(on_box_response), new std::function<void(int)>(std::move(done)),
+      widget, "response", G_CALLBACK(on_box_response),
+      new std::function<void(int)>(std::move(done)),
       [](gpointer data, GClosure*) { delete static_cast<std::function<void(int)>*>(data); },
       GConnectFlags(0));
   gtk_window_present(GTK_WINDOW(widget));
@@ -220,9 +226,8 @@ class DialogFacility final : public Facility {
 
   Answer open(const Invocation& invocation) {
     const FileDialogOptions options = parse_file_dialog_options(invocation.args());
-    const ChosenPaths chosen = choose([this, options] {
-      return plan_open_chooser(options, start_folder_fallbacks());
-    });
+    const ChosenPaths chosen =
+        choose([this, options] { return plan_open_chooser(options, start_folder_fallbacks()); });
     if (!chosen) return Answer::ok(nullptr);
     for (const auto& path : *chosen) {
       if (options.directory)
@@ -235,9 +240,8 @@ class DialogFacility final : public Facility {
 
   Answer save(const Invocation& invocation) {
     const FileDialogOptions options = parse_file_dialog_options(invocation.args());
-    const ChosenPaths chosen = choose([this, options] {
-      return plan_save_chooser(options, start_folder_fallbacks());
-    });
+    const ChosenPaths chosen =
+        choose([this, options] { return plan_save_chooser(options, start_folder_fallbacks()); });
     if (!chosen) return Answer::ok(nullptr);
     path_scope_->allow_file(chosen->front());
     return Answer::ok(chosen->front());

@@ -59,9 +59,12 @@ void add_fallbacks(std::vector<std::string>& folders, const StartFolderFallbacks
 
 std::string default_title(ChooserMode mode) {
   switch (mode) {
-    case ChooserMode::SelectFolder: return "Select Folder";
-    case ChooserMode::OpenFile: return "Open File";
-    case ChooserMode::SaveFile: return "Save File";
+    case ChooserMode::SelectFolder:
+      return "Select Folder";
+    case ChooserMode::OpenFile:
+      return "Open File";
+    case ChooserMode::SaveFile:
+      return "Save File";
   }
   return {};
 }

@@ -2,11 +2,10 @@
 // file chooser that answers it. GTK-free so that it can be tested apart.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vaskel {
 

@@ -49,8 +49,8 @@ ScopeMatchPath resolve_for_scope_match(const std::string& path) {
     if (!read) return match;
     target = std::move(*read);
   }
-  match.form = exists_without_following(target) ? canonical_path(target)
-                                                 : form_of_missing_path(target);
+  match.form =
+      exists_without_following(target) ? canonical_path(target) : form_of_missing_path(target);
   return match;
 }
 

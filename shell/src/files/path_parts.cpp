@@ -44,7 +44,8 @@ std::string normalize_path_text(std::string_view path) {
 
 std::string resolve_path(const std::vector<std::string>& paths) {
   std::string resolved = current_folder();
-  for (const auto& path : paths) resolved = path_is_absolute(path) ? path : path_join({resolved, path});
+  for (const auto& path : paths)
+    resolved = path_is_absolute(path) ? path : path_join({resolved, path});
   return normalize_path_text(resolved);
 }
 

@@ -2,9 +2,8 @@
 
 #include <glib.h>
 
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "files/file_command_error.h"
 

@@ -1,7 +1,6 @@
 #include "files/write_options.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 namespace vaskel {
@@ -35,10 +34,9 @@ WriteOptions parse_write_options(const std::optional<std::string>& options_field
   const auto object = nlohmann::json::parse(*options_field, nullptr, false);
   if (object.is_discarded() || !object.is_object()) return defaults;
   WriteOptions options;
-  const bool valid = read_flag(object, "append", options.append) &&
-                     read_flag(object, "create", options.create) &&
-                     read_flag(object, "createNew", options.create_new) &&
-                     read_mode(object, options.mode);
+  const bool valid =
+      read_flag(object, "append", options.append) && read_flag(object, "create", options.create) &&
+      read_flag(object, "createNew", options.create_new) && read_mode(object, options.mode);
   return valid ? options : defaults;
 }
 

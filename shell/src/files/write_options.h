@@ -1,10 +1,10 @@
 // How a file write opens its file.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
-
-#include <sys/types.h>
 
 namespace vaskel {
 

@@ -20,8 +20,8 @@ std::string failure_of(void (*parse)(const json&), const json& args) {
 }
 
 TEST(DialogOptions, ReadsWhatThePageSendsForTheExportFolder) {
-  const auto options = parse_file_dialog_options(
-      json::parse(R"({"options": {"directory": true, "multiple": false,
+  const auto options =
+      parse_file_dialog_options(json::parse(R"({"options": {"directory": true, "multiple": false,
                                   "title": "Select Export Folder"}})"));
   EXPECT_TRUE(options.directory);
   EXPECT_FALSE(options.multiple);
@@ -80,9 +80,8 @@ TEST(DialogOptions, MessageArguments) {
 }
 
 TEST(ChooserPlan, FolderChooserStartsAtTheFirstFolderThatWorks) {
-  const StartFolderFallbacks fallbacks{.last_picked = "/home/ann/Out",
-                                       .pictures = "/home/ann/Pictures",
-                                       .home = "/home/ann"};
+  const StartFolderFallbacks fallbacks{
+      .last_picked = "/home/ann/Out", .pictures = "/home/ann/Pictures", .home = "/home/ann"};
   FileDialogOptions options;
   options.directory = true;
   ChooserPlan plan = plan_open_chooser(options, fallbacks);
@@ -94,8 +93,8 @@ TEST(ChooserPlan, FolderChooserStartsAtTheFirstFolderThatWorks) {
   options.default_path = "/data/shoot";
   options.title = "Select Export Folder";
   options.filters = {{"Images", {"png"}}};
-  plan = plan_open_chooser(options, {.last_picked = std::nullopt, .pictures = std::nullopt,
-                                     .home = "/home/ann"});
+  plan = plan_open_chooser(
+      options, {.last_picked = std::nullopt, .pictures = std::nullopt, .home = "/home/ann"});
   EXPECT_EQ(plan.title, "Select Export Folder");
   EXPECT_TRUE(plan.filters.empty());
   EXPECT_EQ(plan.start_folders, (std::vector<std::string>{"/data/shoot", "/data", "/home/ann"}));

@@ -42,8 +42,7 @@ TEST(GlobMatch, FollowsThePathScopeMatchOptions) {
 }
 
 TEST(GlobMatch, EscapedTextMatchesOnlyItself) {
-  const std::string names[] = {"/photos/[2024] trip*?", "/a\\b/c", "/plain/name.png",
-                               "/x/**"};
+  const std::string names[] = {"/photos/[2024] trip*?", "/a\\b/c", "/plain/name.png", "/x/**"};
   for (const auto& name : names) {
     const std::string pattern = escape_glob(name);
     EXPECT_TRUE(glob_matches(pattern, name)) << pattern;

@@ -8,9 +8,15 @@ namespace {
 
 TEST(PathParts, NormalizeKeepsWhatARelativePathCannotTakeBack) {
   const std::pair<std::string, std::string> cases[] = {
-      {"/a/./b//c/", "/a/b/c"}, {"/a/../../b", "/b"}, {"a/../../b", "../b"},
-      {"../../a", "../../a"},   {"a/..", "."},        {"", "."},
-      {"/", "/"},               {"//", "/"},          {"./a/", "a"},
+      {"/a/./b//c/", "/a/b/c"},
+      {"/a/../../b", "/b"},
+      {"a/../../b", "../b"},
+      {"../../a", "../../a"},
+      {"a/..", "."},
+      {"", "."},
+      {"/", "/"},
+      {"//", "/"},
+      {"./a/", "a"},
   };
   for (const auto& [path, normal] : cases) EXPECT_EQ(normalize_path_text(path), normal) << path;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "files/path_check.h"
 #include "temp_folder.h"
@@ -155,6 +156,27 @@ TEST_F(PathScopeTest, TheRequestScopeAloneCanAllow) {
   EXPECT_EQ(request.forbidden, std::vector<std::string>{out + "/no/**"});
   EXPECT_TRUE(writable(out + "/yes/a.png", request));
   EXPECT_FALSE(writable(out + "/no/a.png", request));
+}
+
+TEST_F(PathScopeTest, PicksAndChecksMayRunOnSeveralThreadsAtOnce) {
+  constexpr int kPickers = 3;
+  constexpr int kFoldersEach = 40;
+  std::vector<std::thread> threads;
+  for (int picker = 0; picker < kPickers; ++picker)
+    threads.emplace_back([&, picker] {
+      for (int i = 0; i < kFoldersEach; ++i)
+        scope.allow_folder(temp.path("p" + std::to_string(picker) + "-" + std::to_string(i)),
+                           i % 2 == 0);
+    });
+  threads.emplace_back([&] {
+    for (int i = 0; i < 200; ++i) writable(temp.path("p0-0/a.png"));
+  });
+  for (auto& thread : threads) thread.join();
+  for (int picker = 0; picker < kPickers; ++picker)
+    for (int i = 0; i < kFoldersEach; ++i)
+      EXPECT_TRUE(
+          writable(temp.path("p" + std::to_string(picker) + "-" + std::to_string(i) + "/a.png")));
+  EXPECT_EQ(scope.allowed_patterns().size(), 2u * kPickers * kFoldersEach);
 }
 
 TEST_F(PathScopeTest, APathWithANulByteIsNeverWritable) {

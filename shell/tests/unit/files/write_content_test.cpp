@@ -28,8 +28,7 @@ TEST(WriteContent, RawBodiesAreTakenAsTheyAre) {
 TEST(WriteContent, JsonArraysGiveOneBytePerNumber) {
   EXPECT_EQ(content("application/json", bytes("[0, 1, 127, 128, 255]")),
             (std::vector<std::uint8_t>{0, 1, 127, 128, 255}));
-  EXPECT_EQ(content("application/json; charset=utf-8", bytes("[]")),
-            std::vector<std::uint8_t>{});
+  EXPECT_EQ(content("application/json; charset=utf-8", bytes("[]")), std::vector<std::uint8_t>{});
 }
 
 TEST(WriteContent, AnythingElseIsAnUnexpectedBody) {

@@ -158,8 +158,9 @@ TEST_F(WriteFileTest, OpenFailuresNameThePathAndTheSystemError) {
 
   EXPECT_EQ(failure_of(raw_write(out + "/folder.png", "x"), scope),
             "failed to open file at path: " + out + "/folder.png with error: Is a directory");
-  EXPECT_EQ(failure_of(raw_write(gone + "/a.png", "x"), scope),
-            "failed to open file at path: " + gone + "/a.png with error: No such file or directory");
+  EXPECT_EQ(
+      failure_of(raw_write(gone + "/a.png", "x"), scope),
+      "failed to open file at path: " + gone + "/a.png with error: No such file or directory");
   // A case-only difference passes the check; the open goes to what the file system finds.
   const std::string upper = temp.path("OUT/a.png");
   EXPECT_EQ(failure_of(raw_write(upper, "x"), scope),
@@ -180,8 +181,8 @@ TEST_F(WriteFileTest, WriteOptionsAreHonoured) {
 
   Write no_create = raw_write(out + "/new.txt", "x");
   no_create.options_field = R"({"create": false})";
-  EXPECT_EQ(failure_of(no_create, scope),
-            "failed to open file at path: " + out + "/new.txt with error: No such file or directory");
+  EXPECT_EQ(failure_of(no_create, scope), "failed to open file at path: " + out +
+                                              "/new.txt with error: No such file or directory");
 
   const mode_t previous = umask(0);
   Write private_mode = raw_write(out + "/private.txt", "x");
@@ -232,8 +233,9 @@ TEST_F(WriteFileTest, WriteFailuresNameThePathAndTheSystemError) {
     file.write_all(std::vector<std::uint8_t>(10, 1));
     ADD_FAILURE() << "the write succeeded";
   } catch (const FileCommandError& error) {
-    EXPECT_STREQ(error.what(),
-                 "failed to write bytes to file at path: /dev/full with error: No space left on device");
+    EXPECT_STREQ(
+        error.what(),
+        "failed to write bytes to file at path: /dev/full with error: No space left on device");
   }
 }
 
