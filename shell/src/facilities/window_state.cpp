@@ -1,12 +1,12 @@
 #include "facilities/window_state.h"
 
+#include <gtk/gtk.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
-
-#include <gtk/gtk.h>
 
 #include "app/app_context.h"
 #include "host/host.h"
@@ -30,8 +30,9 @@ std::uint32_t physical_length(int logical, int scale) {
 
 std::int32_t physical_coordinate(int logical, int scale) {
   const std::int64_t physical = static_cast<std::int64_t>(logical) * scale;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      physical, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(physical, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
 }
 
 int logical_value(std::int64_t physical, int scale) {
@@ -75,7 +76,8 @@ class GtkWindowHandle : public WindowHandle {
   }
   void resize(PhysicalSize size) override {
     const int scale = scale_of(widget());
-    gtk_window_resize(live(), logical_length(size.width, scale), logical_length(size.height, scale));
+    gtk_window_resize(live(), logical_length(size.width, scale),
+                      logical_length(size.height, scale));
   }
   void maximize() override { gtk_window_maximize(live()); }
   void set_fullscreen(bool fullscreen) override {
@@ -270,11 +272,14 @@ class WindowStateFacility : public Facility {
   void save(StateFlags flags) {
     const auto folder = app_config_folder(identifier_);
     if (!folder) throw CommandError("could not find the user's configuration folder");
-    cache_->save(*folder, file_name_, [this](const std::string& label) -> std::unique_ptr<WindowHandle> {
-      Window* window = host_->find_window(label);
-      if (window == nullptr || window->gtk_window() == nullptr) return nullptr;
-      return std::make_unique<GtkWindowHandle>(window->gtk_window());
-    }, flags);
+    cache_->save(
+        *folder, file_name_,
+        [this](const std::string& label) -> std::unique_ptr<WindowHandle> {
+          Window* window = host_->find_window(label);
+          if (window == nullptr || window->gtk_window() == nullptr) return nullptr;
+          return std::make_unique<GtkWindowHandle>(window->gtk_window());
+        },
+        flags);
   }
 
   // Main thread. Restores without following the window again.

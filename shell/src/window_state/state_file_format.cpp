@@ -1,10 +1,9 @@
 // Writing and strictly reading the window-state file's JSON text.
 #include <cstdint>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "window_state/state_file.h"
 
@@ -14,9 +13,15 @@ namespace {
 using nlohmann::json;
 
 nlohmann::ordered_json state_to_json(const SavedWindowState& s) {
-  return {{"width", s.width},         {"height", s.height},   {"x", s.x},
-          {"y", s.y},                 {"prev_x", s.prev_x},   {"prev_y", s.prev_y},
-          {"maximized", s.maximized}, {"visible", s.visible}, {"decorated", s.decorated},
+  return {{"width", s.width},
+          {"height", s.height},
+          {"x", s.x},
+          {"y", s.y},
+          {"prev_x", s.prev_x},
+          {"prev_y", s.prev_y},
+          {"maximized", s.maximized},
+          {"visible", s.visible},
+          {"decorated", s.decorated},
           {"fullscreen", s.fullscreen}};
 }
 
@@ -50,8 +55,8 @@ const json& member(const json& state, const std::string& label, const char* name
 }
 
 [[noreturn]] void bad_member(const std::string& label, const char* name, const char* expected) {
-  throw StateFileError("member \"" + std::string(name) + "\" of window \"" + label +
-                       "\" is not " + expected);
+  throw StateFileError("member \"" + std::string(name) + "\" of window \"" + label + "\" is not " +
+                       expected);
 }
 
 std::uint32_t read_u32(const json& state, const std::string& label, const char* name) {
@@ -72,7 +77,8 @@ std::int32_t read_i32(const json& state, const std::string& label, const char* n
       return static_cast<std::int32_t>(number);
   } else if (value.is_number_integer()) {
     const auto number = value.get<std::int64_t>();
-    if (number >= std::numeric_limits<std::int32_t>::min()) return static_cast<std::int32_t>(number);
+    if (number >= std::numeric_limits<std::int32_t>::min())
+      return static_cast<std::int32_t>(number);
   }
   bad_member(label, name, "a signed 32-bit integer");
 }
@@ -111,7 +117,8 @@ SavedWindowStates parse_state_file(std::string_view text) {
   const json document = parse_rejecting_repeated_members(text);
   if (!document.is_object()) throw StateFileError("the window states are not a JSON object");
   SavedWindowStates states;
-  for (const auto& [label, state] : document.items()) states.emplace(label, state_from_json(label, state));
+  for (const auto& [label, state] : document.items())
+    states.emplace(label, state_from_json(label, state));
   return states;
 }
 

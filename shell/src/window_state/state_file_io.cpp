@@ -1,10 +1,10 @@
 // Loading the window-state file and replacing it as a whole.
+#include <glib.h>
+
 #include <cerrno>
 #include <fstream>
-#include <sstream>
-
-#include <glib.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "window_state/state_file.h"
 

@@ -46,9 +46,9 @@ void WindowStateCache::window_moved(const std::string& label, const WindowHandle
 void WindowStateCache::window_placed(const std::string& label, const WindowHandle& window,
                                      StateFlags flags) {
   if (restore_guard_.is_held()) return;
-  const StateFlags geometry = StateFlags::from_bits(
-      flags.bits() & (static_cast<std::uint32_t>(StateFlag::size) |
-                      static_cast<std::uint32_t>(StateFlag::position)));
+  const StateFlags geometry =
+      StateFlags::from_bits(flags.bits() & (static_cast<std::uint32_t>(StateFlag::size) |
+                                            static_cast<std::uint32_t>(StateFlag::position)));
   std::lock_guard lock(lock_);
   auto entry = states_.find(label);
   if (entry == states_.end()) return;

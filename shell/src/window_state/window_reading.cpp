@@ -4,7 +4,8 @@ namespace vaskel {
 
 void take_reading(const WindowHandle& window, StateFlags flags, SavedWindowState& state) {
   const bool wants_geometry = flags.has_any(StateFlag::size, StateFlag::position);
-  const bool maximized = (wants_geometry || flags.has(StateFlag::maximized)) && window.is_maximized();
+  const bool maximized =
+      (wants_geometry || flags.has(StateFlag::maximized)) && window.is_maximized();
   const bool minimized = wants_geometry && window.is_minimized();
 
   if (flags.has(StateFlag::maximized)) state.maximized = maximized;

@@ -36,8 +36,8 @@ class WindowStateCache {
   // Events of a followed window. Failures are dropped; only labels with an entry change.
   void window_resized(const std::string& label, const WindowHandle& window, PhysicalSize size,
                       StateFlags flags);
-  void window_moved(const std::string& label, const WindowHandle& window,
-                    PhysicalPosition position, StateFlags flags);
+  void window_moved(const std::string& label, const WindowHandle& window, PhysicalPosition position,
+                    StateFlags flags);
   void close_requested(const std::string& label, const WindowHandle& window, StateFlags flags);
 
   // The window system has placed a restored window; its geometry notifications arrive only

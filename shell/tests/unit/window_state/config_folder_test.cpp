@@ -1,8 +1,7 @@
-#include <stdlib.h>
+#include "window_state/config_folder.h"
 
 #include <gtest/gtest.h>
-
-#include "window_state/config_folder.h"
+#include <stdlib.h>
 
 namespace vaskel {
 namespace {
@@ -12,10 +11,16 @@ class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* name, const char* value) : name_(name) {
     if (const char* old = getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1); else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnvironment() {
-    if (old_) setenv(name_, old_->c_str(), 1); else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:

@@ -48,7 +48,9 @@ class FakeWindow : public WindowHandle {
     operate("resize", "resize " + std::to_string(to.width) + " " + std::to_string(to.height),
             [&] { size = to; });
   }
-  void maximize() override { operate("maximize", "maximize", [&] { maximized = true; }); }
+  void maximize() override {
+    operate("maximize", "maximize", [&] { maximized = true; });
+  }
   void set_fullscreen(bool on) override {
     operate("set_fullscreen", on ? "set_fullscreen true" : "set_fullscreen false",
             [&] { fullscreen = on; });
@@ -63,7 +65,8 @@ class FakeWindow : public WindowHandle {
     if (failing.count(name)) throw WindowError(name + " failed");
     return value;
   }
-  void operate(const std::string& name, const std::string& call, const std::function<void()>& apply) {
+  void operate(const std::string& name, const std::string& call,
+               const std::function<void()>& apply) {
     if (failing.count(name)) throw WindowError(name + " failed");
     apply();
     calls.push_back(call);

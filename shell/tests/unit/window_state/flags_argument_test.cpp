@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "window_state/flags_argument.h"
+
+#include <gtest/gtest.h>
 
 namespace vaskel {
 namespace {

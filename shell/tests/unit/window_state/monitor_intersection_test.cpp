@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "window_state/monitor_intersection.h"
+
+#include <gtest/gtest.h>
 
 namespace vaskel {
 namespace {
@@ -36,7 +36,8 @@ TEST(MonitorIntersection, CornersDecideWithInclusiveLeftTopAndExclusiveRightBott
       {"covers the monitor with every corner outside", rect(-10, -10, 2000, 1200), false},
       {"far away", rect(5000, 5000, 800, 600), false},
       {"zero size on the monitor", rect(5, 5, 0, 0), true},
-      {"extreme values do not overflow", rect(2147483647, 2147483647, 4294967295u, 4294967295u), false},
+      {"extreme values do not overflow", rect(2147483647, 2147483647, 4294967295u, 4294967295u),
+       false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(monitor_contains_a_corner(monitor, c.window), c.intersects) << c.name;

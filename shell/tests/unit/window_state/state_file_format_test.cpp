@@ -106,9 +106,10 @@ TEST(StateFileFormat, RejectsTheWholeFileForAnyFault) {
        with_member(R"("width": 900, "x": -2147483649, "height": 600, "y": 168, "prev_x": 300,)"
                    R"( "prev_y": 160, "maximized": false, "visible": true, "decorated": false,)"
                    R"( "fullscreen": false)")},
-      {"flag as a number", with_member(R"("width": 900, "height": 600, "x": 312, "y": 168,)"
-                                       R"( "prev_x": 300, "prev_y": 160, "maximized": 0,)"
-                                       R"( "visible": true, "decorated": false, "fullscreen": false)")},
+      {"flag as a number",
+       with_member(R"("width": 900, "height": 600, "x": 312, "y": 168,)"
+                   R"( "prev_x": 300, "prev_y": 160, "maximized": 0,)"
+                   R"( "visible": true, "decorated": false, "fullscreen": false)")},
       {"state not an object", R"({"main": [900, 600]})"},
       {"not an object", "[]"},
       {"a number", "42"},

@@ -1,7 +1,8 @@
+#include "window_state/window_reading.h"
+
 #include <gtest/gtest.h>
 
 #include "fake_window.h"
-#include "window_state/window_reading.h"
 
 namespace vaskel {
 namespace {
@@ -48,8 +49,8 @@ TEST(WindowReading, PrevPlaceIsNeverTouched) {
 
 TEST(WindowReading, OnlyTheQueriesTheFlagsNeedAreMade) {
   FakeWindow window;
-  window.failing = {"inner_size", "outer_position", "is_maximized", "is_minimized",
-                    "is_decorated", "is_fullscreen"};
+  window.failing = {"inner_size",   "outer_position", "is_maximized",
+                    "is_minimized", "is_decorated",   "is_fullscreen"};
   window.visible = true;
   SavedWindowState state;
   state.visible = false;

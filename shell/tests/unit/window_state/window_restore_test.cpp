@@ -8,9 +8,9 @@ namespace vaskel {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakeMonitors;
 using testing::FakeWindow;
+using ::testing::IsEmpty;
 
 SavedWindowState saved_normal() {
   SavedWindowState s;
