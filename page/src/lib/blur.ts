@@ -56,8 +56,7 @@ export function recursiveGaussian(sigma: number): RecursiveGaussian {
   };
 }
 
-// Blurs `count` samples read from src at offset + k * stride into dst at the same places.
-// src and dst may be the same array only if the caller has copied the line (see blurPlane).
+// Blurs the first `count` samples of src into dst (distinct arrays).
 function blurLine(
   src: Float64Array,
   dst: Float64Array,
@@ -93,25 +92,72 @@ function blurLine(
   }
 }
 
+// The same recursions down every column at once, row by row, so that memory is read in order.
+// `out` receives the result.
+function blurColumns(
+  plane: Float32Array,
+  out: Float32Array,
+  width: number,
+  height: number,
+  g: RecursiveGaussian,
+): void {
+  const { p1re, p1im, p2re, p2im, q1re, q1im, q2re, q2im } = g;
+  const a1re = new Float64Array(width);
+  const a1im = new Float64Array(width);
+  const a2re = new Float64Array(width);
+  const a2im = new Float64Array(width);
+  for (let y = 0; y < height; y++) {
+    const row = y * width;
+    for (let x = 0; x < width; x++) {
+      const v = plane[row + x];
+      const s1re = a1re[x], s1im = a1im[x], s2re = a2re[x], s2im = a2im[x];
+      const r1 = v + p1re * s1re - p1im * s1im;
+      const i1 = p1re * s1im + p1im * s1re;
+      const r2 = v + p2re * s2re - p2im * s2im;
+      const i2 = p2re * s2im + p2im * s2re;
+      a1re[x] = r1; a1im[x] = i1; a2re[x] = r2; a2im[x] = i2;
+      out[row + x] = q1re * r1 - q1im * i1 + q2re * r2 - q2im * i2;
+    }
+  }
+  a1re.fill(0); a1im.fill(0); a2re.fill(0); a2im.fill(0);
+  for (let y = height - 2; y >= 0; y--) {
+    const row = y * width;
+    const below = row + width;
+    for (let x = 0; x < width; x++) {
+      const v = plane[below + x];
+      const u1re = v + a1re[x], t1im = a1im[x], u2re = v + a2re[x], t2im = a2im[x];
+      const r1 = p1re * u1re - p1im * t1im;
+      const i1 = p1re * t1im + p1im * u1re;
+      const r2 = p2re * u2re - p2im * t2im;
+      const i2 = p2re * t2im + p2im * u2re;
+      a1re[x] = r1; a1im[x] = i1; a2re[x] = r2; a2im[x] = i2;
+      out[row + x] += q1re * r1 - q1im * i1 + q2re * r2 - q2im * i2;
+    }
+  }
+}
+
 // Blurs a plane of width x height samples (row-major) in place with a Gaussian of standard
-// deviation `sigma`; everything outside the plane counts as 0.
-export function blurPlane(plane: Float32Array, width: number, height: number, sigma: number): void {
+// deviation `sigma`; everything outside the plane counts as 0. `scratch` (at least as long as
+// the plane) is overwritten.
+export function blurPlane(
+  plane: Float32Array,
+  width: number,
+  height: number,
+  sigma: number,
+  scratch: Float32Array = new Float32Array(width * height),
+): void {
   if (width === 0 || height === 0 || !(sigma > 0)) return;
   const g = recursiveGaussian(sigma);
-  const length = Math.max(width, height);
-  const line = new Float64Array(length);
-  const out = new Float64Array(length);
+  const line = new Float64Array(width);
+  const out = new Float64Array(width);
   for (let y = 0; y < height; y++) {
     const offset = y * width;
     for (let x = 0; x < width; x++) line[x] = plane[offset + x];
     blurLine(line, out, width, g);
     for (let x = 0; x < width; x++) plane[offset + x] = out[x];
   }
-  for (let x = 0; x < width; x++) {
-    for (let y = 0; y < height; y++) line[y] = plane[y * width + x];
-    blurLine(line, out, height, g);
-    for (let y = 0; y < height; y++) plane[y * width + x] = out[y];
-  }
+  blurColumns(plane, scratch, width, height, g);
+  plane.set(scratch.subarray(0, width * height));
 }
 
 // Splits un-premultiplied RGBA bytes into four premultiplied planes: red, green, blue, alpha.
@@ -157,6 +203,7 @@ export function blurAndDarken(
 ): Uint8ClampedArray {
   const count = width * height;
   const planes = premultipliedPlanes(pixels, count);
-  for (const plane of planes) blurPlane(plane, width, height, sigma);
+  const scratch = new Float32Array(count);
+  for (const plane of planes) blurPlane(plane, width, height, sigma, scratch);
   return unpremultipliedPixels(planes, count, brightness);
 }
