@@ -54,7 +54,12 @@ std::vector<PageFile> list_page_files(const fs::path& build_dir) {
   std::vector<PageFile> files;
   fs::recursive_directory_iterator walk(build_dir, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    if (walk->is_regular_file(error)) {
+    std::error_code entry_error;
+    const bool regular = walk->is_regular_file(entry_error);
+    if (entry_error) {
+      throw PageEmbeddingError("cannot read " + walk->path().string() + ": " + entry_error.message());
+    }
+    if (regular) {
       files.push_back({"/" + walk->path().lexically_relative(build_dir).generic_string(), walk->path()});
     }
   }

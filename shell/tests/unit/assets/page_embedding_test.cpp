@@ -131,6 +131,19 @@ TEST_F(PageEmbedding, FailsClearlyWithoutAFolderOrAnIndexDocument) {
   }
 }
 
+TEST_F(PageEmbedding, FailsOnAnEntryItCannotRead) {
+  put_page_build();
+  fs::create_symlink(folder_ / "assets" / "gone.js", folder_ / "assets" / "link.js");
+
+  try {
+    list_page_files(folder_);
+    ADD_FAILURE() << "no error for a dangling link";
+  } catch (const PageEmbeddingError& error) {
+    EXPECT_EQ(std::string(error.what()), "cannot read " + (folder_ / "assets" / "link.js").string() +
+                                             ": No such file or directory");
+  }
+}
+
 TEST(BrotliCompress, GivesOneWholeStreamThatTheStoreDecodes) {
   std::string big;
   for (int i = 0; big.size() < 200'000; ++i) {
