@@ -9,6 +9,7 @@ import {
   type Rect,
 } from '../src/lib/framing';
 import { backgroundPlane } from '../src/lib/backgroundPlane';
+import { canvasFits } from '../src/lib/canvas';
 import { thumbnailSize } from '../src/lib/thumbnailSize';
 
 const DEFAULT_VERTICAL = 4 / 5;
@@ -158,5 +159,27 @@ describe('thumbnail size', () => {
     const size = thumbnailSize(1001, 1000);
     expect(size.drawWidth).toBe(300);
     expect(size.drawHeight).toBeCloseTo(299.7003, 4);
+  });
+});
+
+describe('canvas size limit', () => {
+  it.each([
+    [16384, 16384, true],
+    [16384, 16385, false],
+    [268_435_456, 1, true],
+    [268_435_457, 1, false],
+    [18318, 14654, true],
+    [25000, 20000, false],
+    [0, 100, false],
+    [100, 0, false],
+    [Number.POSITIVE_INFINITY, 1, false],
+    [Number.NaN, 1, false],
+  ])('a canvas of %d x %d fits: %s', (width, height, fits) => {
+    expect(canvasFits(width, height)).toBe(fits);
+  });
+
+  it('refuses the canvas of a ratio that leaves no finite size', () => {
+    const geometry = frameGeometry(3000, 4000, 0);
+    expect(canvasFits(geometry.width, geometry.height)).toBe(false);
   });
 });
