@@ -104,12 +104,11 @@ describe('the process', () => {
   it('ends with status 101 and shows no window when the context thread cannot start', async () => {
     const sandbox = await startSandbox();
     try {
-      // An unprivileged user allowed no more processes cannot start the context thread.
-      const result = await run(
-        'setpriv',
-        ['--reuid=65534', '--regid=65534', '--clear-groups', 'prlimit', '--nproc=0', '--', appBinary()],
-        sandbox.env,
-      );
+      // The system refuses the 8 MiB thread (a preloaded pthread_create stands in for a
+      // system out of memory; the web engine's own threads at load time still start).
+      const preload = process.env.VASKEL_REFUSE_THREADS_PRELOAD;
+      expect(preload, 'VASKEL_REFUSE_THREADS_PRELOAD').toBeTruthy();
+      const result = await run(appBinary(), [], { ...sandbox.env, LD_PRELOAD: preload });
       expect(result.code).toBe(101);
       expect(result.stderr).toContain('unable to create thread with 8MiB stack');
       const windows = await run('xdotool', ['search', '--name', 'Vaskel'], sandbox.env);
