@@ -33,6 +33,13 @@ export interface SandboxOptions {
   configHome?: string;
 }
 
+const openSandboxes = new Set<Sandbox>();
+
+// Closes every sandbox still open: the safety net after a test that failed half-way.
+export async function closeAllSandboxes(): Promise<void> {
+  for (const sandbox of [...openSandboxes]) await sandbox.close();
+}
+
 export async function startSandbox(options: SandboxOptions = {}): Promise<Sandbox> {
   const display = await startDisplay();
   const home = options.home ?? mkdtempSync(join(tmpdir(), 'vaskel-home-'));
@@ -52,17 +59,20 @@ export async function startSandbox(options: SandboxOptions = {}): Promise<Sandbo
     WEBKIT_DISABLE_COMPOSITING_MODE: '1',
     LIBGL_ALWAYS_SOFTWARE: '1',
   };
-  return {
+  const sandbox: Sandbox = {
     display,
     home,
     configHome,
     env,
     x: (command, ...args) => runOk(command, args, env),
     async close() {
+      if (!openSandboxes.delete(sandbox)) return;
       await display.close();
       if (!options.home) rmSync(home, { recursive: true, force: true });
     },
   };
+  openSandboxes.add(sandbox);
+  return sandbox;
 }
 
 export interface AppSession {
@@ -175,4 +185,9 @@ export async function invokeFromPage(
     command,
     payload,
   );
+}
+
+// A PNG of one X window (WebDriver's own screenshot hangs on this WebKitGTK build).
+export async function screenshotWindow(sandbox: Sandbox, windowId: string, path: string): Promise<void> {
+  await sandbox.x('import', '-window', windowId, path);
 }
