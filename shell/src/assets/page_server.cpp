@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "assets/content_type.h"
-#include "assets/percent_decoding.h"
+#include "text/percent_decoding.h"
 #include "assets/utf8_repair.h"
 
 namespace vaskel {

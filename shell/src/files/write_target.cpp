@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "files/file_command_error.h"
-#include "files/percent_decode.h"
+#include "text/percent_decoding.h"
 
 namespace vaskel {
 namespace {

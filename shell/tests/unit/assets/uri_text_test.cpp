@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "assets/percent_decoding.h"
+#include "text/percent_decoding.h"
 #include "assets/utf8_repair.h"
 
 namespace vaskel {

@@ -1,4 +1,4 @@
-#include "files/percent_decode.h"
+#include "text/percent_decoding.h"
 
 #include <glib.h>
 
