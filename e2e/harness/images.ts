@@ -1,0 +1,86 @@
+// Test images made at test time and PNG files read back with an independent decoder (pngjs).
+import { readFileSync, writeFileSync } from 'node:fs';
+import { PNG } from 'pngjs';
+
+export type Rgba = [number, number, number, number];
+
+export interface Bitmap {
+  width: number;
+  height: number;
+  // Un-premultiplied RGBA bytes, row by row.
+  data: Uint8Array;
+}
+
+export function makeBitmap(width: number, height: number, pixel: (x: number, y: number) => Rgba): Bitmap {
+  const data = new Uint8Array(width * height * 4);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) data.set(pixel(x, y), (y * width + x) * 4);
+  }
+  return { width, height, data };
+}
+
+export function encodePng(bitmap: Bitmap): Buffer {
+  const png = new PNG({ width: bitmap.width, height: bitmap.height });
+  png.data = Buffer.from(bitmap.data.buffer, bitmap.data.byteOffset, bitmap.data.byteLength);
+  // Large test images only need to be written quickly.
+  return PNG.sync.write(png, { deflateLevel: 1 });
+}
+
+export function writePng(path: string, bitmap: Bitmap): string {
+  writeFileSync(path, encodePng(bitmap));
+  return path;
+}
+
+export function writeSolidPng(path: string, width: number, height: number, color: Rgba): string {
+  return writePng(path, makeBitmap(width, height, () => color));
+}
+
+export function readPng(path: string): Bitmap {
+  const png = PNG.sync.read(readFileSync(path));
+  return { width: png.width, height: png.height, data: new Uint8Array(png.data) };
+}
+
+export function pixelAt(bitmap: Bitmap, x: number, y: number): Rgba {
+  const offset = (y * bitmap.width + x) * 4;
+  return Array.from(bitmap.data.subarray(offset, offset + 4)) as Rgba;
+}
+
+// Every distinct pixel value in a rectangle, as "r,g,b,a" keys with their counts.
+export function pixelValues(bitmap: Bitmap, x0: number, y0: number, width: number, height: number): Map<string, number> {
+  const values = new Map<string, number>();
+  for (let y = y0; y < y0 + height; y++) {
+    for (let x = x0; x < x0 + width; x++) {
+      const key = pixelAt(bitmap, x, y).join(',');
+      values.set(key, (values.get(key) ?? 0) + 1);
+    }
+  }
+  return values;
+}
+
+// True when every pixel of the rectangle has the value `color`.
+export function regionIs(bitmap: Bitmap, x0: number, y0: number, width: number, height: number, color: Rgba): boolean {
+  const values = pixelValues(bitmap, x0, y0, width, height);
+  return values.size === 1 && values.has(color.join(','));
+}
+
+// The image `inner` sits unchanged in `outer` with its top-left corner at (x0, y0).
+export function containsAt(outer: Bitmap, inner: Bitmap, x0: number, y0: number): boolean {
+  for (let y = 0; y < inner.height; y++) {
+    const from = (y * inner.width) * 4;
+    const row = inner.data.subarray(from, from + inner.width * 4);
+    const at = ((y + y0) * outer.width + x0) * 4;
+    const other = outer.data.subarray(at, at + inner.width * 4);
+    for (let i = 0; i < row.length; i++) if (row[i] !== other[i]) return false;
+  }
+  return true;
+}
+
+// A smooth opaque test photo: gradients on every channel, so that resampling choices matter little.
+export function gradientPhoto(width: number, height: number, seed = 0): Bitmap {
+  return makeBitmap(width, height, (x, y) => [
+    Math.round(40 + (180 * x) / Math.max(1, width - 1)),
+    Math.round(200 - (150 * y) / Math.max(1, height - 1)),
+    (90 + seed * 53 + Math.round((60 * (x + y)) / Math.max(1, width + height - 2))) % 256,
+    255,
+  ]);
+}
