@@ -1,0 +1,128 @@
+// Bridge figures in the real app: the round trip of a request that does nothing, and a 50 MB
+// plugin:fs|write_file from the page beside dd writing the same bytes. Prints, asserts nothing.
+import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
+import { mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
+import { launchApp, type AppSession } from '../../e2e/harness/app.js';
+import { pickFolderFromPage } from '../../e2e/harness/gtk-dialogs.js';
+
+const ROUND_TRIPS = Number(process.env.BENCH_ROUND_TRIPS ?? 500);
+const WRITE_RUNS = Number(process.env.BENCH_WRITE_RUNS ?? 5);
+const WRITE_BYTES = 50 * 1024 * 1024;
+
+function quantile(sorted: number[], q: number): number {
+  const at = Math.min(sorted.length - 1, Math.max(0, Math.ceil(q * sorted.length) - 1));
+  return sorted[at];
+}
+
+function summary(samples: number[]): { median: number; p95: number; min: number; max: number } {
+  const sorted = [...samples].sort((a, b) => a - b);
+  return { median: quantile(sorted, 0.5), p95: quantile(sorted, 0.95), min: sorted[0], max: sorted[sorted.length - 1] };
+}
+
+type WebDriver = AppSession['driver'];
+
+const ms = (value: number) => `${value.toFixed(2)} ms`;
+
+// Sequential requests from the page, each timed there from send to answer.
+async function roundTrips(driver: WebDriver, command: string, payload: unknown, count: number): Promise<number[]> {
+  return driver.executeAsyncScript(
+    `const [command, payload, count, done] = arguments;
+     (async () => {
+       const times = [];
+       for (let i = 0; i < count; i++) {
+         const start = performance.now();
+         await window.__VASKEL_INTERNALS__.invoke(command, payload);
+         times.push(performance.now() - start);
+       }
+       return times;
+     })().then(done, (error) => done(String(error)));`,
+    command,
+    payload,
+    count,
+  );
+}
+
+// Fills a 50 MB buffer in the page once (random bytes, so nothing on the way can shortcut
+// them) and writes it `runs` times, timing each request from send to answer.
+async function pageWrites(driver: WebDriver, path: string, runs: number): Promise<number[] | string> {
+  await driver.manage().setTimeouts({ script: 600_000 });
+  return driver.executeAsyncScript(
+    `const [path, size, runs, done] = arguments;
+     (async () => {
+       const bytes = new Uint8Array(size);
+       for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytes.subarray(at, at + 65536));
+       const times = [];
+       for (let i = 0; i < runs; i++) {
+         const start = performance.now();
+         await window.__VASKEL_INTERNALS__.invoke('plugin:fs|write_file', bytes, {
+           headers: { path: encodeURIComponent(path), options: 'undefined' },
+         });
+         times.push(performance.now() - start);
+       }
+       return times;
+     })().then(done, (error) => done(String(error)));`,
+    path,
+    WRITE_BYTES,
+    runs,
+  );
+}
+
+// dd copying the page's file to a new one in the same folder, start to exit of the process.
+function ddWrites(source: string, target: string, runs: number): number[] {
+  const times: number[] = [];
+  for (let i = 0; i < runs; i++) {
+    rmSync(target, { force: true });
+    const start = process.hrtime.bigint();
+    const dd = spawnSync('dd', [`if=${source}`, `of=${target}`, 'bs=1M', 'status=none']);
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    if (dd.status !== 0) throw new Error(`dd failed: ${dd.stderr.toString()}`);
+  }
+  return times;
+}
+
+const sha256 = (path: string) => createHash('sha256').update(readFileSync(path)).digest('hex');
+
+async function main(): Promise<void> {
+  const session = await launchApp();
+  try {
+    const { driver, sandbox } = session;
+    const folder = join(sandbox.home, 'Bench');
+    mkdirSync(folder);
+    const pick = await pickFolderFromPage(driver, sandbox, folder);
+    if (pick.value !== folder) throw new Error(`the folder chooser answered ${JSON.stringify(pick)}`);
+    await driver.manage().setTimeouts({ script: 600_000 });
+
+    console.log(`Bridge round trip, ${ROUND_TRIPS} sequential requests from the page`);
+    for (const [command, payload] of [
+      ['plugin:app|version', {}],
+      ['plugin:path|join', { paths: ['/home/ann/Out', 'a-vaskel.png'] }],
+    ] as const) {
+      await roundTrips(driver, command, payload, 20); // warm-up
+      const s = summary(await roundTrips(driver, command, payload, ROUND_TRIPS));
+      console.log(`  ${command.padEnd(20)} median ${ms(s.median)}  p95 ${ms(s.p95)}  min ${ms(s.min)}  max ${ms(s.max)}`);
+    }
+
+    const written = join(folder, 'page-50mb.bin');
+    const copied = join(folder, 'dd-50mb.bin');
+    const page = await pageWrites(driver, written, WRITE_RUNS);
+    if (typeof page === 'string') throw new Error(`the page's write failed: ${page}`);
+    const dd = ddWrites(written, copied, WRITE_RUNS);
+    const same = sha256(written) === sha256(copied);
+    const pageMedian = summary(page).median;
+    const ddMedian = summary(dd).median;
+    const limit = 1.5 * ddMedian + 150;
+    console.log(`50 MB write, median of ${WRITE_RUNS} runs (same folder, same bytes: ${same ? 'yes' : 'NO'})`);
+    console.log(`  plugin:fs|write_file from the page  ${ms(pageMedian)}  (runs: ${page.map((t) => t.toFixed(0)).join(', ')} ms)`);
+    console.log(`  dd bs=1M                            ${ms(ddMedian)}  (runs: ${dd.map((t) => t.toFixed(0)).join(', ')} ms)`);
+    console.log(`  target: at most 1.5 x dd + 150 ms = ${ms(limit)}: ${pageMedian <= limit ? 'met' : 'NOT met'}`);
+  } finally {
+    await session.close();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exitCode = 1;
+});
