@@ -191,12 +191,23 @@ async function setSwitch(driver: WebDriver, id: string, on: boolean): Promise<vo
   if ((await box.isSelected()) !== on) throw new Error(`#${id} did not switch`);
 }
 
+// Opens the panel (a panel left open stays so).
 export async function openSettings(driver: WebDriver): Promise<void> {
-  await click(driver, 'exportSettingsBtn');
+  const open = !(await driver.executeScript('return document.getElementById("export-settings-modal").hidden'));
+  if (!open) await click(driver, 'exportSettingsBtn');
   await driver.wait(
     async () => !(await driver.executeScript('return document.getElementById("export-settings-modal").hidden')),
     5_000,
     'the export settings panel did not open',
+  );
+  // The panel fades in; what is read or photographed afterwards sees it at full opacity.
+  await driver.wait(
+    async () =>
+      driver.executeScript(
+        'return document.getElementById("export-settings-modal").getAnimations({ subtree: true }).every((a) => a.playState === "finished")',
+      ),
+    5_000,
+    'the export settings panel did not finish fading in',
   );
 }
 
