@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blurAndDarken, blurPlane } from '../src/lib/blur';
+import { blurAndDarken, blurPlane, blurredCoverage } from '../src/lib/blur';
 
 // Exact Gaussian blur of premultiplied planes on an infinite plane that is transparent black
 // outside the given pixels: a sampled kernel out to 5 sigma, normalised to 1.
@@ -148,5 +148,58 @@ describe('recursive Gaussian blur', () => {
     }
     expect(worst / peak).toBeLessThan(1e-3);
     expect(total).toBeCloseTo(1, 3);
+  });
+
+  it('blurs the coverage of an interval along a line, with transparent black outside', () => {
+    const line = blurredCoverage(400, 100, 300.5, 10);
+    expect(line[200]).toBeCloseTo(1, 4);
+    // Pixel 100's centre lies half a pixel inside the interval.
+    expect(line[100]).toBeCloseTo(0.52, 2);
+    expect(line[0]).toBeCloseTo(0, 6);
+    expect(line[399]).toBeCloseTo(0, 6);
+    // A quarter-covered last pixel makes the far edge a little lower than a whole one would.
+    expect(line[300]).toBeLessThan(line[100]);
+  });
+
+  it('shows a black rectangle, blurred on its own, where the blurred image is translucent', () => {
+    const sigma = 10;
+    const width = 160;
+    const height = 120;
+    // The image fills the right half; the black rectangle lies across the middle.
+    const pixels = makeImage(width, height, (x) => (x >= 80 ? [200, 100, 50, 255] : null));
+    const [x0, x1, y0, y1] = [30, 130.5, 40, 80.25];
+    const box = {
+      columns: blurredCoverage(width, x0, x1, sigma),
+      rows: blurredCoverage(height, y0, y1, sigma),
+    };
+    const out = blurAndDarken(pixels, width, height, sigma, 0.8, box);
+
+    const count = width * height;
+    const black = new Float64Array(count);
+    const imageAlpha = new Float64Array(count);
+    const imageRed = new Float64Array(count);
+    for (let y = 0; y < height; y++) {
+      const cy = Math.max(0, Math.min(y + 1, y1) - Math.max(y, y0));
+      for (let x = 0; x < width; x++) {
+        black[y * width + x] = cy * Math.max(0, Math.min(x + 1, x1) - Math.max(x, x0));
+        imageAlpha[y * width + x] = x >= 80 ? 1 : 0;
+        imageRed[y * width + x] = x >= 80 ? 200 : 0;
+      }
+    }
+    const blurredBlack = exactBlurPlane(black, width, height, sigma);
+    const blurredAlpha = exactBlurPlane(imageAlpha, width, height, sigma);
+    const blurredRed = exactBlurPlane(imageRed, width, height, sigma);
+    let alpha = 0;
+    let red = 0;
+    for (let i = 0; i < count; i++) {
+      const a = blurredAlpha[i] + blurredBlack[i] * (1 - blurredAlpha[i]);
+      alpha = Math.max(alpha, Math.abs(out[i * 4 + 3] - a * 255));
+      // Black adds nothing to the premultiplied colour.
+      red = Math.max(red, Math.abs((out[i * 4] * out[i * 4 + 3]) / 255 - blurredRed[i] * 0.8));
+    }
+    expect(alpha).toBeLessThanOrEqual(1.5);
+    expect(red).toBeLessThanOrEqual(1.5);
+    // Left of the image, in the middle of the rectangle, only the black shows.
+    expect([...out.subarray((60 * width + 35) * 4, (60 * width + 35) * 4 + 4)].slice(0, 3)).toEqual([0, 0, 0]);
   });
 });

@@ -192,18 +192,53 @@ export function unpremultipliedPixels(planes: Float32Array[], count: number, bri
   return pixels;
 }
 
+// The alpha of a filled rectangle after the blur, as fractions per column and per row: a filled
+// rectangle is separable, so its blurred alpha at (x, y) is columns[x] * rows[y].
+export interface BlurredBox {
+  columns: Float64Array;
+  rows: Float64Array;
+}
+
+// How much of each pixel 0 .. length - 1 the interval [from, to] covers, blurred along the line
+// with transparent black outside.
+export function blurredCoverage(length: number, from: number, to: number, sigma: number): Float64Array {
+  const coverage = new Float64Array(length);
+  for (let i = 0; i < length; i++) coverage[i] = Math.max(0, Math.min(i + 1, to) - Math.max(i, from));
+  const out = new Float64Array(length);
+  if (length > 0 && sigma > 0) blurLine(coverage, out, length, recursiveGaussian(sigma));
+  else out.set(coverage);
+  return out;
+}
+
+// Composites the blurred planes source-over onto a black box blurred on its own: black adds
+// nothing to the premultiplied colour, only alpha where the planes are translucent.
+function underlayBlackBox(alpha: Float32Array, width: number, height: number, box: BlurredBox): void {
+  for (let y = 0; y < height; y++) {
+    const row = box.rows[y];
+    if (row === 0) continue;
+    for (let x = 0, i = y * width; x < width; x++, i++) {
+      const a = alpha[i];
+      alpha[i] = a + box.columns[x] * row * (255 - a);
+    }
+  }
+}
+
 // Gaussian blur with standard deviation `sigma` followed by brightness(`brightness`), on
-// un-premultiplied RGBA bytes as a canvas reads and writes them. Returns new bytes.
+// un-premultiplied RGBA bytes as a canvas reads and writes them. Returns new bytes. With
+// `blackBox`, the result is what drawing the blurred pixels over that blurred black rectangle
+// gives.
 export function blurAndDarken(
   pixels: Uint8ClampedArray,
   width: number,
   height: number,
   sigma: number,
   brightness: number,
+  blackBox?: BlurredBox,
 ): Uint8ClampedArray {
   const count = width * height;
   const planes = premultipliedPlanes(pixels, count);
   const scratch = new Float32Array(count);
   for (const plane of planes) blurPlane(plane, width, height, sigma, scratch);
+  if (blackBox) underlayBlackBox(planes[3], width, height, blackBox);
   return unpremultipliedPixels(planes, count, brightness);
 }
