@@ -16,27 +16,34 @@ function quantile(sorted: number[], q: number): number {
   return sorted[at];
 }
 
-function summary(samples: number[]): { median: number; p95: number; min: number; max: number } {
+function summary(samples: number[]): { median: number; p95: number; max: number } {
   const sorted = [...samples].sort((a, b) => a - b);
-  return { median: quantile(sorted, 0.5), p95: quantile(sorted, 0.95), min: sorted[0], max: sorted[sorted.length - 1] };
+  return { median: quantile(sorted, 0.5), p95: quantile(sorted, 0.95), max: sorted[sorted.length - 1] };
 }
 
 type WebDriver = AppSession['driver'];
 
 const ms = (value: number) => `${value.toFixed(2)} ms`;
 
-// Sequential requests from the page, each timed there from send to answer.
-async function roundTrips(driver: WebDriver, command: string, payload: unknown, count: number): Promise<number[]> {
+interface RoundTrips {
+  times: number[];
+  total: number;
+}
+
+// Sequential requests from the page, each timed there from send to answer. The page's clock
+// ticks in whole milliseconds, so the mean comes from the time of the whole run.
+async function roundTrips(driver: WebDriver, command: string, payload: unknown, count: number): Promise<RoundTrips> {
   return driver.executeAsyncScript(
     `const [command, payload, count, done] = arguments;
      (async () => {
        const times = [];
+       const first = performance.now();
        for (let i = 0; i < count; i++) {
          const start = performance.now();
          await window.__VASKEL_INTERNALS__.invoke(command, payload);
          times.push(performance.now() - start);
        }
-       return times;
+       return { times, total: performance.now() - first };
      })().then(done, (error) => done(String(error)));`,
     command,
     payload,
@@ -44,24 +51,34 @@ async function roundTrips(driver: WebDriver, command: string, payload: unknown, 
   );
 }
 
+interface PageWrites {
+  writes: number[];
+  // The same body sent to a granted command that no facility provides: the shell answers
+  // without reading it, so this is what the web engine's own transfer costs.
+  transfers: number[];
+}
+
 // Fills a 50 MB buffer in the page once (random bytes, so nothing on the way can shortcut
-// them) and writes it `runs` times, timing each request from send to answer.
-async function pageWrites(driver: WebDriver, path: string, runs: number): Promise<number[] | string> {
-  await driver.manage().setTimeouts({ script: 600_000 });
+// them) and sends it `runs` times each way, timing each request from send to answer.
+async function pageWrites(driver: WebDriver, path: string, runs: number): Promise<PageWrites | string> {
   return driver.executeAsyncScript(
     `const [path, size, runs, done] = arguments;
      (async () => {
        const bytes = new Uint8Array(size);
        for (let at = 0; at < size; at += 65536) crypto.getRandomValues(bytes.subarray(at, at + 65536));
-       const times = [];
-       for (let i = 0; i < runs; i++) {
+       const timed = async (command, headers) => {
          const start = performance.now();
-         await window.__VASKEL_INTERNALS__.invoke('plugin:fs|write_file', bytes, {
-           headers: { path: encodeURIComponent(path), options: 'undefined' },
+         await window.__VASKEL_INTERNALS__.invoke(command, bytes, { headers }).catch((error) => {
+           if (command === 'plugin:fs|write_file') throw error;
          });
-         times.push(performance.now() - start);
+         return performance.now() - start;
+       };
+       const result = { writes: [], transfers: [] };
+       for (let i = 0; i < runs; i++) {
+         result.writes.push(await timed('plugin:fs|write_file', { path: encodeURIComponent(path), options: 'undefined' }));
+         result.transfers.push(await timed('plugin:menu|new', {}));
        }
-       return times;
+       return result;
      })().then(done, (error) => done(String(error)));`,
     path,
     WRITE_BYTES,
@@ -100,8 +117,12 @@ async function main(): Promise<void> {
       ['plugin:path|join', { paths: ['/home/ann/Out', 'a-vaskel.png'] }],
     ] as const) {
       await roundTrips(driver, command, payload, 20); // warm-up
-      const s = summary(await roundTrips(driver, command, payload, ROUND_TRIPS));
-      console.log(`  ${command.padEnd(20)} median ${ms(s.median)}  p95 ${ms(s.p95)}  min ${ms(s.min)}  max ${ms(s.max)}`);
+      const run = await roundTrips(driver, command, payload, ROUND_TRIPS);
+      const s = summary(run.times);
+      console.log(
+        `  ${command.padEnd(20)} median ${ms(s.median)}  p95 ${ms(s.p95)}  max ${ms(s.max)}  ` +
+          `mean ${ms(run.total / ROUND_TRIPS)} (page clock in whole ms)`,
+      );
     }
 
     const written = join(folder, 'page-50mb.bin');
@@ -110,13 +131,15 @@ async function main(): Promise<void> {
     if (typeof page === 'string') throw new Error(`the page's write failed: ${page}`);
     const dd = ddWrites(written, copied, WRITE_RUNS);
     const same = sha256(written) === sha256(copied);
-    const pageMedian = summary(page).median;
+    const runs = (times: number[]) => `(runs: ${times.map((t) => t.toFixed(0)).join(', ')} ms)`;
+    const pageMedian = summary(page.writes).median;
     const ddMedian = summary(dd).median;
     const limit = 1.5 * ddMedian + 150;
     console.log(`50 MB write, median of ${WRITE_RUNS} runs (same folder, same bytes: ${same ? 'yes' : 'NO'})`);
-    console.log(`  plugin:fs|write_file from the page  ${ms(pageMedian)}  (runs: ${page.map((t) => t.toFixed(0)).join(', ')} ms)`);
-    console.log(`  dd bs=1M                            ${ms(ddMedian)}  (runs: ${dd.map((t) => t.toFixed(0)).join(', ')} ms)`);
+    console.log(`  plugin:fs|write_file from the page    ${ms(pageMedian)}  ${runs(page.writes)}`);
+    console.log(`  dd bs=1M                              ${ms(ddMedian)}  ${runs(dd)}`);
     console.log(`  target: at most 1.5 x dd + 150 ms = ${ms(limit)}: ${pageMedian <= limit ? 'met' : 'NOT met'}`);
+    console.log(`  for comparison, the same body refused unread ${ms(summary(page.transfers).median)}  ${runs(page.transfers)}`);
   } finally {
     await session.close();
   }

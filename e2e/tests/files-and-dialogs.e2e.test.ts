@@ -1,7 +1,7 @@
 // The folder chooser, the folders it makes writable, and the message and question boxes behind
 // the page's alert and confirm, in the real app with GTK's own dialogs.
 import { createHash, randomBytes } from 'node:crypto';
-import { existsSync, mkdirSync, readFileSync, statSync } from 'node:fs';
+import { existsSync, lstatSync, mkdirSync, readdirSync, readFileSync, statSync, symlinkSync } from 'node:fs';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, WINDOW_TITLE, type AppSession } from '../harness/app.js';
@@ -27,6 +27,15 @@ describe('the folder chooser and the folders it makes writable', () => {
   afterAll(async () => {
     await session?.close();
   });
+
+  // Every file under the folders the refusals aim at, with its size.
+  function listing(): string[] {
+    return [exports, sibling].flatMap((folder) =>
+      readdirSync(folder, { recursive: true, encoding: 'utf8' })
+        .map((name) => `${join(folder, name)} ${lstatSync(join(folder, name)).size}`)
+        .sort(),
+    );
+  }
 
   async function writeBytes(path: string, bytes = randomBytes(96 * 1024)) {
     const result = await writeFileFromPage(session.driver, path, bytes);
@@ -58,15 +67,24 @@ describe('the folder chooser and the folders it makes writable', () => {
     { what: 'the picked folder itself', path: () => exports, error: (p: string) => `failed to open file at path: ${p} with error: Is a directory` },
     { what: 'a dot-file', path: () => join(exports, '.hidden.png'), error: (p: string) => `forbidden path: ${p}` },
     {
+      what: 'a link in the folder that points outside it',
+      path: () => {
+        const link = join(exports, 'link-out.png');
+        if (!existsSync(link)) symlinkSync(join(sibling, 'through-link.png'), link);
+        return link;
+      },
+      error: (p: string) => `forbidden path: ${p}`,
+    },
+    {
       what: 'a path through ".."',
       path: () => `${exports}/../Sibling/x.png`,
       error: () => 'cannot traverse directory, rewrite the path without the use of `../`',
     },
   ])('refuses $what with the exact text and writes nothing', async ({ path, error }) => {
     const target = path();
-    const before = existsSync(target);
+    const before = listing();
     expect((await writeBytes(target)).result).toEqual({ ok: false, error: error(target) });
-    expect(existsSync(target)).toBe(before);
+    expect(listing()).toEqual(before);
   });
 
   it('keeps every picked folder writable across a page reload and a second pick', async () => {
