@@ -29,11 +29,20 @@ int open_flags(const WriteOptions& options, bool follow_final_link) {
                          " with error: " + system_error_text(error));
 }
 
+int open_retrying(const std::string& path, int flags, mode_t mode) {
+  int fd;
+  do {
+    fd = ::open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 std::string system_error_text(int error) { return g_strerror(error); }
 
-OpenFile::OpenFile(OpenFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+OpenFile::OpenFile(OpenFile&& other) noexcept
+    : fd_(other.fd_), path_(std::move(other.path_)), created_(other.created_) {
   other.fd_ = -1;
 }
 
@@ -65,14 +74,27 @@ void OpenFile::close() {
   if (::close(fd) != 0 && errno != EINTR) fail_write(errno);
 }
 
+void OpenFile::discard_if_created() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (created_) ::unlink(path_.c_str());
+  created_ = false;
+}
+
 OpenFile open_for_write(const std::string& path, const WriteOptions& options,
                         bool follow_final_link) {
-  int fd;
-  do {
-    fd = ::open(path.c_str(), open_flags(options, follow_final_link), options.mode);
-  } while (fd < 0 && errno == EINTR);
+  const int flags = open_flags(options, follow_final_link);
+  // An exclusive create first tells whether this open makes the file; when the file is there
+  // already, the ordinary open follows.
+  const bool may_create = (flags & O_CREAT) != 0;
+  bool created = may_create;
+  int fd = may_create ? open_retrying(path, flags | O_EXCL, options.mode) : -1;
+  if (fd < 0 && (!may_create || (errno == EEXIST && !options.create_new))) {
+    created = false;
+    fd = open_retrying(path, flags, options.mode);
+  }
   if (fd < 0) fail_open(path, errno);
-  OpenFile file(fd, path);
+  OpenFile file(fd, path, created);
   const int status = fcntl(fd, F_GETFL);
   if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) < 0) fail_open(path, errno);
   return file;

@@ -20,8 +20,13 @@ void write_file(const WriteFileRequest& request, const PathScope& path_scope) {
   std::vector<std::uint8_t> decoded;
   const auto content = file_content_from_body(request.content_type, request.body, decoded);
   OpenFile file = open_for_write(path, options, check.final_is_symlink);
-  file.write_all(content);
-  file.close();
+  try {
+    file.write_all(content);
+    file.close();
+  } catch (const FileCommandError&) {
+    file.discard_if_created();
+    throw;
+  }
 }
 
 }  // namespace vaskel

@@ -2,8 +2,10 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <random>
 
@@ -237,6 +239,45 @@ TEST_F(WriteFileTest, WriteFailuresNameThePathAndTheSystemError) {
         error.what(),
         "failed to write bytes to file at path: /dev/full with error: No space left on device");
   }
+}
+
+// Makes every write past `bytes` into any file fail with EFBIG while it lives, as a full file
+// system would fail it part-way.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) : previous_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previous_signal_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previous_signal_)(int);
+};
+
+TEST_F(WriteFileTest, AWriteFailingPartWayRemovesTheFileItCreatedButKeepsOneThatExisted) {
+  const std::string fresh = out + "/fresh.png";
+  const std::string existing = temp.make_file("Out/existing.png", std::string(100, 'o'));
+  const std::string content(64 * 1024, 'x');
+  {
+    FileSizeLimit limit(4096);
+    EXPECT_EQ(failure_of(raw_write(fresh, content), scope),
+              "failed to write bytes to file at path: " + fresh + " with error: File too large");
+    EXPECT_EQ(failure_of(raw_write(existing, content), scope),
+              "failed to write bytes to file at path: " + existing +
+                  " with error: File too large");
+  }
+  EXPECT_FALSE(std::filesystem::exists(fresh));
+  EXPECT_EQ(read_file(existing), std::string(4096, 'x'));
+  // The next write to the same name goes through.
+  write(raw_write(fresh, "png"), scope);
+  EXPECT_EQ(read_file(fresh), "png");
 }
 
 }  // namespace
