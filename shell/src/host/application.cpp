@@ -20,8 +20,6 @@ namespace vaskel {
 namespace {
 
 constexpr int kWorkerThreads = 32;
-// The largest request body the bridge accepts: a PNG of the largest canvas fits.
-constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 31;
 constexpr const char* kPageScriptScope = "page://localhost/*";
 constexpr const char* kBuiltinFacilities[] = {"path",  "event",     "window", "webview", "app",
                                               "resources", "image", "menu",   "tray"};
@@ -106,7 +104,7 @@ void Application::initialise_facilities() {
         return nullptr;
       },
       .invoke_key = s.invoke_key,
-      .max_body_bytes = kMaxBodyBytes,
+      .body_limits = BodyLimits{},
   });
   s.bridge->register_scheme(s.web_context);
 

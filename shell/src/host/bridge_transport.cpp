@@ -50,29 +50,6 @@ std::map<std::string, std::string> lower_case_headers(SoupMessageHeaders* header
   return result;
 }
 
-// Reads the whole request body on a worker thread; throws CommandError past the limit.
-std::vector<std::uint8_t> read_body(GInputStream* stream, std::size_t limit) {
-  std::vector<std::uint8_t> body;
-  if (!stream) return body;
-  constexpr std::size_t kChunk = 1 << 20;
-  for (;;) {
-    std::size_t used = body.size();
-    if (used >= limit + 1) throw CommandError("request body too large");
-    body.resize(used + kChunk);
-    GError* error = nullptr;
-    gssize got = g_input_stream_read(stream, body.data() + used, kChunk, nullptr, &error);
-    if (got < 0) {
-      std::string message = error ? error->message : "read failed";
-      g_clear_error(&error);
-      throw CommandError("cannot read the request body: " + message);
-    }
-    body.resize(used + static_cast<std::size_t>(got));
-    if (got == 0) break;
-  }
-  if (body.size() > limit) throw CommandError("request body too large");
-  return body;
-}
-
 }  // namespace
 
 void BridgeTransport::register_scheme(WebKitWebContext* context) {
@@ -138,21 +115,34 @@ void BridgeTransport::handle(WebKitURISchemeRequest* request) {
   invocation.headers = lower_case_headers(webkit_uri_scheme_request_get_http_headers(request));
   invocation.global_scope = std::move(permitted.global_scope);
   invocation.command_scope = std::move(permitted.command_scope);
-  run_on_worker(request, std::move(invocation), std::move(handler));
+
+  // A body that is declared too large for its command is refused before a byte is read.
+  const std::size_t body_limit = body_limit_for(*command, setup_.body_limits);
+  const auto content_length = invocation.header("content-length");
+  const auto declared = content_length ? declared_body_length(*content_length) : std::nullopt;
+  if (declared && *declared > body_limit) {
+    finish_with_answer(request, Answer::error("request body too large"));
+    return;
+  }
+  run_on_worker(request, std::move(invocation), std::move(handler), body_limit, declared);
 }
 
 void BridgeTransport::run_on_worker(WebKitURISchemeRequest* request, Invocation invocation,
-                                    CommandHandler handler) {
+                                    CommandHandler handler, std::size_t body_limit,
+                                    std::optional<std::uint64_t> declared_length) {
   auto held_request = take_ref(request);
   auto body_stream = adopt_ref(webkit_uri_scheme_request_get_http_body(request));
   auto job = [this, held_request = std::shared_ptr<WebKitURISchemeRequest>(
                         held_request.release(), GObjectUnref()),
               body_stream = std::shared_ptr<GInputStream>(body_stream.release(), GObjectUnref()),
-              invocation = std::move(invocation), handler = std::move(handler)]() mutable {
+              invocation = std::move(invocation), handler = std::move(handler), body_limit,
+              declared_length]() mutable {
     Answer answer = Answer::ok();
     try {
-      invocation.body = read_body(body_stream.get(), setup_.max_body_bytes);
+      invocation.body = read_request_body(body_stream.get(), body_limit, declared_length);
       answer = handler(invocation);
+      // The body can be large: it goes before the answer waits for the main thread.
+      std::vector<std::uint8_t>().swap(invocation.body);
     } catch (const CommandError& error) {
       answer = Answer::error(error.what());
     } catch (const std::exception& error) {

@@ -12,6 +12,7 @@
 
 #include "bridge/access_table.h"
 #include "host/facility.h"
+#include "host/request_body.h"
 
 namespace vaskel {
 
@@ -26,7 +27,7 @@ struct BridgeSetup {
   // Main thread: the window showing `view`, or nullptr when it is none of ours.
   std::function<Window*(WebKitWebView* view)> window_of;
   std::string invoke_key;
-  std::size_t max_body_bytes;
+  BodyLimits body_limits;
 };
 
 class BridgeTransport {
@@ -41,7 +42,8 @@ class BridgeTransport {
   void handle(WebKitURISchemeRequest* request);
   Caller identify_caller(WebKitURISchemeRequest* request, Window* window) const;
   void run_on_worker(WebKitURISchemeRequest* request, Invocation invocation,
-                     CommandHandler handler);
+                     CommandHandler handler, std::size_t body_limit,
+                     std::optional<std::uint64_t> declared_length);
 
   BridgeSetup setup_;
 };
