@@ -41,6 +41,10 @@ TEST(CommandIdentifier, ReadsThePercentEncodedCommandOfABridgeUri) {
   EXPECT_FALSE(command_from_bridge_uri("ipc://evil/plugin%3Afs%7Cwrite_file"));
   EXPECT_FALSE(command_from_bridge_uri("page://localhost/plugin%3Afs%7Cwrite_file"));
   EXPECT_FALSE(command_from_bridge_uri("ipc://localhost/%FF%FE"));  // not UTF-8
+  using namespace std::string_view_literals;
+  EXPECT_FALSE(command_from_bridge_uri("ipc://localhost/\0plugin%3Afs%7Cwrite_file"sv));
+  EXPECT_FALSE(command_from_bridge_uri("ipc://localhost/plugin%3Apath%7Cjoin\0x"sv));
+  EXPECT_FALSE(command_from_bridge_uri("ipc://localhost/plugin%3Apath%7Cjoin%00x"));
 }
 
 }  // namespace
