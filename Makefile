@@ -10,7 +10,7 @@ deps:
 	bash scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVASKEL_HARDENING_TESTS=ON
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)

@@ -1,0 +1,98 @@
+// write_file's handling of its target path: percent-decoding, file URLs, "..", and the check
+// against a picked folder. Nothing is ever opened or written.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "files/file_command_error.h"
+#include "files/path_check.h"
+#include "files/path_scope.h"
+#include "files/write_target.h"
+#include "fuzz_check.h"
+
+namespace {
+
+// A picked folder with a file, a subfolder, a hidden file, a link to a sibling and a link out.
+struct PickedFolder {
+  std::string path;
+  vaskel::PathScope scope;
+
+  PickedFolder() {
+    g_autofree char* made = g_dir_make_tmp("fuzz-write-path-XXXXXX", nullptr);
+    FUZZ_CHECK(made != nullptr);
+    path = made;
+    g_file_set_contents((path + "/a.png").c_str(), "png", 3, nullptr);
+    g_file_set_contents((path + "/.hidden").c_str(), "h", 1, nullptr);
+    g_mkdir((path + "/sub").c_str(), 0700);
+    FUZZ_CHECK(symlink("a.png", (path + "/same.png").c_str()) == 0);
+    FUZZ_CHECK(symlink("/etc/hostname", (path + "/out.png").c_str()) == 0);
+    FUZZ_CHECK(symlink("/etc", (path + "/etc").c_str()) == 0);
+    scope.allow_folder(path, false);
+  }
+};
+
+bool has_parent_component(std::string_view path) {
+  for (std::size_t start = 0;;) {
+    const auto slash = path.find('/', start);
+    if (path.substr(start, slash - start) == "..") return true;
+    if (slash == std::string_view::npos) return false;
+    start = slash + 1;
+  }
+}
+
+std::string lower(std::string_view text) {
+  g_autofree char* down = g_ascii_strdown(text.data(), static_cast<gssize>(text.size()));
+  return down;
+}
+
+// The target of an allowed write is a direct, visible child of the picked folder.
+void check_allowed_target(const std::string& folder, const std::string& path) {
+  const auto match = vaskel::resolve_for_scope_match(path);
+  FUZZ_CHECK(match.form.has_value());
+  const std::string& form = *match.form;
+  const auto slash = form.rfind('/');
+  FUZZ_CHECK(slash != std::string::npos);
+  FUZZ_CHECK(lower(form.substr(0, slash)) == lower(folder) || lower(form) == lower(folder));
+  if (lower(form) != lower(folder)) FUZZ_CHECK(form.size() > slash + 1 && form[slash + 1] != '.');
+}
+
+std::string field_for(FuzzedDataProvider& input, const std::string& folder) {
+  const std::string rest = input.ConsumeRandomLengthString(1024);
+  switch (input.ConsumeIntegralInRange<int>(0, 3)) {
+    case 0:
+      return folder + "/" + rest;
+    case 1:
+      return "file://" + folder + "/" + rest;
+    case 2: {
+      g_autofree char* escaped = g_uri_escape_string((folder + "/").c_str(), nullptr, false);
+      return escaped + rest;
+    }
+    default:
+      return rest;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static PickedFolder picked;
+  FuzzedDataProvider input(data, size);
+  const std::string field = field_for(input, picked.path);
+  std::string path;
+  try {
+    path = vaskel::write_target_path(field);
+  } catch (const vaskel::FileCommandError&) {
+    return 0;
+  }
+  FUZZ_CHECK(g_utf8_validate_len(path.data(), path.size(), nullptr));
+  FUZZ_CHECK(path.find('\0') == std::string::npos);
+  FUZZ_CHECK(!has_parent_component(path));
+  const auto check = vaskel::check_write_path(path, {}, picked.scope);
+  if (check.allowed) check_allowed_target(picked.path, path);
+  return 0;
+}
