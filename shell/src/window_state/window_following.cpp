@@ -54,7 +54,18 @@ void WindowStateCache::window_placed(const std::string& label, const WindowHandl
   if (entry == states_.end()) return;
   SavedWindowState placed = entry->second;
   try {
-    take_reading(window, geometry, placed);
+    // Maximised although the restore left it normal: the user maximised it before its first
+    // notification was handled (a busy start). That is the move that maximising causes, and
+    // the saved place is where it stood before.
+    if (flags.has(StateFlag::position) && !placed.maximized && window.is_maximized()) {
+      const PhysicalPosition position = window.outer_position();
+      placed.prev_x = placed.x;
+      placed.prev_y = placed.y;
+      placed.x = position.x;
+      placed.y = position.y;
+    } else {
+      take_reading(window, geometry, placed);
+    }
   } catch (const WindowError&) {
     return;
   }

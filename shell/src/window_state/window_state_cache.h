@@ -43,7 +43,8 @@ class WindowStateCache {
   // The window system has placed a restored window; its geometry notifications arrive only
   // now, after the restore has ended. Keeps the window's actual size and place as a reading
   // does (nothing while it is maximised or minimised) without shifting prev_x / prev_y, so
-  // the restore's own moves do not change what was saved before.
+  // the restore's own moves do not change what was saved before. A window found maximised
+  // that the restore left normal was maximised since: that counts as a move.
   void window_placed(const std::string& label, const WindowHandle& window, StateFlags flags);
 
   // Takes a reading of every window that still exists and writes all entries to

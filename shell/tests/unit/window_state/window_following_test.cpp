@@ -179,6 +179,29 @@ TEST(WindowPlacement, AMaximisedPlacementKeepsThePlaceBeforeMaximising) {
   EXPECT_EQ(cache.snapshot().at("main"), saved);
 }
 
+TEST(WindowPlacement, AWindowMaximisedBeforeItsPlacementWasSeenKeepsThePlaceBefore) {
+  SavedWindowState saved = at(312, 168, 900, 600);
+  saved.prev_x = 300;
+  saved.prev_y = 160;
+  WindowStateCache cache({{"main", saved}});
+  FakeWindow window;
+  window.maximized = true;
+  window.position = {0, 0};
+  window.size = {1920, 1080};
+  cache.window_placed("main", window, StateFlags::all());
+  SavedWindowState expected = at(0, 0, 900, 600);
+  expected.prev_x = 312;
+  expected.prev_y = 168;
+  EXPECT_EQ(cache.snapshot().at("main"), expected);
+
+  // The reading at the close then keeps the normal size, and a restore goes back there.
+  cache.close_requested("main", window, StateFlags::all());
+  expected.maximized = true;
+  expected.visible = false;
+  expected.decorated = true;
+  EXPECT_EQ(cache.snapshot().at("main"), expected);
+}
+
 TEST(WindowPlacement, TouchesOnlySizeAndPlaceAndNothingOnFailure) {
   SavedWindowState saved = at(10, 20, 900, 600);
   saved.decorated = false;
