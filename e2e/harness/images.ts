@@ -57,11 +57,16 @@ export function pixelValues(bitmap: Bitmap, x0: number, y0: number, width: numbe
   return values;
 }
 
-// True when every pixel of the rectangle has the value `color`.
-export function regionIs(bitmap: Bitmap, x0: number, y0: number, width: number, height: number, color: Rgba): boolean {
-  const values = pixelValues(bitmap, x0, y0, width, height);
-  return values.size === 1 && values.has(color.join(','));
+// The distinct pixel values of a rectangle as "r,g,b,a" texts, the most frequent first (at most
+// `limit`): one entry when the rectangle is one flat colour.
+export function distinctPixels(bitmap: Bitmap, x0: number, y0: number, width: number, height: number, limit = 8): string[] {
+  return [...pixelValues(bitmap, x0, y0, width, height).entries()]
+    .sort((a, b) => b[1] - a[1])
+    .slice(0, limit)
+    .map(([key]) => key);
 }
+
+export const key = (color: Rgba): string => color.join(',');
 
 // The image `inner` sits unchanged in `outer` with its top-left corner at (x0, y0).
 export function containsAt(outer: Bitmap, inner: Bitmap, x0: number, y0: number): boolean {

@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { containsAt, gradientPhoto, readPng, regionIs, writePng, type Bitmap } from '../harness/images.js';
+import { containsAt, distinctPixels, gradientPhoto, key, readPng, writePng, type Bitmap, type Rgba } from '../harness/images.js';
 import {
   actionBar,
   answerMessageBox,
@@ -28,7 +28,7 @@ import {
   waitForCards,
 } from '../harness/page-ui.js';
 
-const BLACK = [0, 0, 0, 255] as const;
+const BLACK: Rgba = [0, 0, 0, 255];
 
 // Every file and folder below `root`, with its size.
 function listTree(root: string): string[] {
@@ -151,7 +151,7 @@ describe('import, gallery and export', () => {
       expect({ file, width: framed.width, height: framed.height }).toEqual({ file, width, height });
       expect(containsAt(framed, source.bitmap, x, y), file).toBe(true);
       // The frame around the image is the default solid black.
-      expect(regionIs(framed, 0, 0, x || width, y || height, [...BLACK]), file).toBe(true);
+      expect(distinctPixels(framed, 0, 0, x || width, y || height), file).toEqual([key(BLACK)]);
     }
     const progress = (await overlayLog(session.driver)).map((entry) => entry.progress);
     expect(progress).toContain('0 / 3');

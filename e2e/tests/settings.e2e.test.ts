@@ -12,7 +12,8 @@ import {
   pixelAt,
   pixelValues,
   readPng,
-  regionIs,
+  distinctPixels,
+  key,
   writePng,
   type Bitmap,
   type Rgba,
@@ -101,8 +102,8 @@ describe('export settings', () => {
     expect(await value('frame-color-hex')).toBe('#3366CC');
     expect(await style('frame-color-swatch', 'backgroundColor')).toBe('rgb(51, 102, 204)');
     const framed = await exportAll();
-    expect(regionIs(framed['landscape-vaskel.png'], 0, 0, 40, 1, [51, 102, 204, 255])).toBe(true);
-    expect(regionIs(framed['upright-vaskel.png'], 0, 0, 1, 40, [51, 102, 204, 255])).toBe(true);
+    expect(distinctPixels(framed['landscape-vaskel.png'], 0, 0, 40, 1)).toEqual([key([51, 102, 204, 255])]);
+    expect(distinctPixels(framed['upright-vaskel.png'], 0, 0, 1, 40)).toEqual([key([51, 102, 204, 255])]);
   });
 
   it('lays a blurred copy of the image under a half tint of the colour with the blur switch', async () => {
@@ -124,7 +125,7 @@ describe('export settings', () => {
     expect(await style('frame-color-hex', 'opacity')).toBe('0.5');
     expect(await style('frame-color-swatch', 'opacity')).toBe('0.5');
     let framed = await exportAll();
-    expect(regionIs(framed['halves-vaskel.png'], 0, 0, 40, 1, [128, 0, 128, 255])).toBe(true);
+    expect(distinctPixels(framed['halves-vaskel.png'], 0, 0, 40, 1)).toEqual([key([128, 0, 128, 255])]);
     const uprightFrame = pixelAt(framed['upright-vaskel.png'], 0, 20);
     const average = averageColor(upright.bitmap);
     for (let c = 0; c < 3; c++) expect(Math.abs(uprightFrame[c] - average[c])).toBeLessThanOrEqual(1);
@@ -132,7 +133,7 @@ describe('export settings', () => {
     await applySettings(session.driver, { master: false });
     expect(await value('frame-color-hex')).toBe('#3366cc');
     framed = await exportAll();
-    expect(regionIs(framed['halves-vaskel.png'], 0, 0, 40, 1, [51, 102, 204, 255])).toBe(true);
+    expect(distinctPixels(framed['halves-vaskel.png'], 0, 0, 40, 1)).toEqual([key([51, 102, 204, 255])]);
   });
 
   it('takes the colour dragged in the picker: swatch, stored colour and exported pixels', async () => {
@@ -171,8 +172,8 @@ describe('export settings', () => {
     await saveSettings(session.driver);
     expect(await picker.isDisplayed()).toBe(false);
     const framed = await exportAll();
-    expect(regionIs(framed['landscape-vaskel.png'], 0, 0, 40, 1, [255, 0, 0, 128])).toBe(true);
-    expect(regionIs(framed['landscape-vaskel.png'], 0, 31, 40, 1, [255, 0, 0, 128])).toBe(true);
+    expect(distinctPixels(framed['landscape-vaskel.png'], 0, 0, 40, 1)).toEqual([key([255, 0, 0, 128])]);
+    expect(distinctPixels(framed['landscape-vaskel.png'], 0, 31, 40, 1)).toEqual([key([255, 0, 0, 128])]);
 
     // Dragging the hue strip alone keeps the picker's saturation, value and alpha.
     await openSettings(session.driver);
@@ -183,7 +184,7 @@ describe('export settings', () => {
       [hue.left + hue.width / 2, hue.top + hue.height / 2],
     ]);
     // Hue about 180 at full saturation and value: cyan, still at alpha 128.
-    const [r, g, b, a] = (await value('frame-color-hex')).match(/^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/)!
+    const [r, g, b, a] = String(await value('frame-color-hex')).match(/^#([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})([0-9a-f]{2})$/)!
       .slice(1)
       .map((pair) => parseInt(pair, 16));
     expect(r).toBe(0);
