@@ -2,10 +2,13 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -54,27 +57,50 @@ struct CommandError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+namespace arg_detail {
+
+// Whether a JSON number is exactly a value of the numeric type T. JSON's own conversion
+// wraps integers around and takes fractions off; for a number out of T's range it is
+// undefined behaviour.
+template <typename T>
+bool fits(const nlohmann::json& value) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    if (value.is_number_unsigned()) return std::in_range<T>(value.get<std::uint64_t>());
+    return value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!value.is_number()) return false;
+    const double number = value.get<double>();
+    return number >= std::numeric_limits<T>::lowest() && number <= std::numeric_limits<T>::max();
+  } else {
+    return true;
+  }
+}
+
+template <typename T>
+T convert(const nlohmann::json& value, const char* name) {
+  try {
+    if (fits<T>(value)) return value.get<T>();
+  } catch (const nlohmann::json::exception&) {
+  }
+  throw CommandError(std::string("invalid type for key ") + name);
+}
+
+}  // namespace arg_detail
+
 // Reads a typed argument; a missing or mistyped one fails the request with a text that
-// names the argument.
+// names the argument. A number must fit the type exactly (no fraction for an integer, no
+// value out of range).
 template <typename T>
 T required_arg(const nlohmann::json& args, const char* name) {
   if (!args.is_object() || !args.contains(name))
     throw CommandError(std::string("missing required key ") + name);
-  try {
-    return args.at(name).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    throw CommandError(std::string("invalid type for key ") + name);
-  }
+  return arg_detail::convert<T>(args.at(name), name);
 }
 
 template <typename T>
 std::optional<T> optional_arg(const nlohmann::json& args, const char* name) {
   if (!args.is_object() || !args.contains(name) || args.at(name).is_null()) return std::nullopt;
-  try {
-    return args.at(name).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    throw CommandError(std::string("invalid type for key ") + name);
-  }
+  return arg_detail::convert<T>(args.at(name), name);
 }
 
 }  // namespace vaskel
