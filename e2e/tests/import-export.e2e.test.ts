@@ -238,6 +238,8 @@ describe('import, gallery and export', () => {
     const errors = await consoleErrors(session.driver);
     expect(errors).toHaveLength(1);
     expect(errors[0]).toMatch(/^Failed to process \.hidden\.jpg: /);
+    // Refused at the write, not at decoding.
+    expect(errors[0]).not.toContain('Image load failed');
     await clearGallery(session);
   });
 });
