@@ -1,12 +1,13 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
 import { paintBlurredBackground } from './blurredBackground';
+import { sourceSize, type Canvas2D, type SizedImageSource } from './canvas';
 import type { FrameGeometry } from './framing';
 
 export const TINT_ALPHA = 0.5;
 
 export function paintFrame(
-  context: CanvasRenderingContext2D,
-  image: HTMLImageElement,
+  context: Canvas2D,
+  image: SizedImageSource,
   geometry: FrameGeometry,
   color: string,
   blurred: boolean,
@@ -17,7 +18,9 @@ export function paintFrame(
     context.fillRect(0, 0, cw, ch);
     return;
   }
-  paintBlurredBackground(context, image, image.naturalWidth, image.naturalHeight, geometry);
+  const { width, height } = sourceSize(image);
+  // An offscreen canvas's context draws exactly like a canvas element's.
+  paintBlurredBackground(context as CanvasRenderingContext2D, image, width, height, geometry);
   context.globalAlpha = TINT_ALPHA;
   context.fillStyle = color;
   context.fillRect(0, 0, cw, ch);

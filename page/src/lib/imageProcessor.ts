@@ -1,40 +1,34 @@
 // The page's image pipeline: framing an image file into a PNG, gallery thumbnails, the average
-// colour of an image and the ratio typed into a pair of fields.
-import { getAverageColor } from './averageColor';
-import { canvasFits, createCanvas } from './canvas';
-import { paintFrame } from './framePainting';
-import { frameGeometry, targetRatio } from './framing';
+// colour of an image and the ratio typed into a pair of fields. Framing and thumbnails run in
+// workers where the web view offers offscreen canvases; otherwise on the page, the same way.
+import { createCanvas } from './canvas';
+import { frameOnCanvas, readStripes } from './framedCanvas';
 import { withImageFile } from './imageLoading';
-import { encodeCanvasAsPng } from './pngEncoding';
+import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from './imageWorkerClient';
+import { encodePng } from './pngFile';
 import type { ProcessingOptions } from './processingOptions';
-import { thumbnailSize } from './thumbnailSize';
+import { THUMBNAIL_QUALITY, thumbnailSize } from './thumbnailSize';
 
 export type { ProcessingOptions } from './processingOptions';
 export { getAverageColor } from './averageColor';
 export { calculateRatio } from './ratio';
+export { THUMBNAIL_QUALITY } from './thumbnailSize';
 
-export const THUMBNAIL_QUALITY = 0.7;
-
-async function frameImage(image: HTMLImageElement, options: ProcessingOptions): Promise<Uint8Array> {
-  const surface = createCanvas();
-  if (!surface) throw new Error('Could not get 2d context');
-  const { canvas, context } = surface;
-  const w = image.naturalWidth;
-  const h = image.naturalHeight;
-  const geometry = frameGeometry(w, h, targetRatio(w, h, options.verticalRatio, options.horizontalRatio));
-  // Beyond the canvas limit drawing would silently do nothing; no pixels cannot be encoded.
-  if (!canvasFits(geometry.width, geometry.height)) throw new Error('Canvas to blob failed');
-  canvas.width = geometry.width;
-  canvas.height = geometry.height;
-
-  const color = options.useMasterColor ? getAverageColor(image) : options.frameColor;
-  paintFrame(context, image, geometry, color, options.useBlurredBackground);
-  context.drawImage(image, geometry.imageX, geometry.imageY);
-  return encodeCanvasAsPng(canvas);
+function frameImage(image: HTMLImageElement, options: ProcessingOptions): Uint8Array {
+  const surface = frameOnCanvas(image, options);
+  const { width, height } = surface.canvas;
+  const [pixels] = readStripes(surface, 1);
+  try {
+    return encodePng(pixels.data, width, height);
+  } catch (error) {
+    console.error('PNG encoding failed:', error);
+    throw new Error('Canvas to blob failed');
+  }
 }
 
 // The framed image as the bytes of a PNG file.
 export function processImage(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
+  if (imageWorkersAvailable()) return frameInWorker(file, options);
   return withImageFile(file, (image) => frameImage(image, options));
 }
 
@@ -49,10 +43,11 @@ function thumbnailOf(image: HTMLImageElement): string {
   context.imageSmoothingEnabled = true;
   context.imageSmoothingQuality = 'high';
   context.drawImage(image, 0, 0, size.drawWidth, size.drawHeight);
-  return canvas.toDataURL('image/jpeg', THUMBNAIL_QUALITY);
+  return (canvas as HTMLCanvasElement).toDataURL('image/jpeg', THUMBNAIL_QUALITY);
 }
 
 // A JPEG data URL of the image, its longer side at most 300 pixels.
 export function generateThumbnail(file: Blob): Promise<string> {
+  if (imageWorkersAvailable()) return thumbnailInWorker(file);
   return withImageFile(file, thumbnailOf);
 }

@@ -1,6 +1,8 @@
 // Size of a gallery thumbnail: the longer side capped at 300 pixels, never enlarged.
 
 export const THUMBNAIL_MAX_SIDE = 300;
+// JPEG quality of thumbnails, on the canvas's scale from 0 to 1.
+export const THUMBNAIL_QUALITY = 0.7;
 
 export interface ThumbnailSize {
   // Drawing size, which may have fractions.

@@ -1,0 +1,34 @@
+// Peak memory (VmHWM) of the app's web process, found among the processes on the sandbox display.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { processesOnDisplay } from '../../e2e/harness/display.js';
+
+export function webProcessPid(display: string): number {
+  const pids = processesOnDisplay(display).filter((pid) => {
+    try {
+      // comm is cut to 15 characters; the command line names the program in full.
+      const program = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0];
+      return program.endsWith('/WebKitWebProcess') || program === 'WebKitWebProcess';
+    } catch {
+      return false;
+    }
+  });
+  if (pids.length !== 1) throw new Error(`expected one WebKitWebProcess on ${display}, found ${pids.length}`);
+  return pids[0];
+}
+
+// VmHWM in MB (10^6 bytes).
+export function peakMegabytes(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'utf8');
+  const kilobytes = Number(/^VmHWM:\s+(\d+) kB/m.exec(status)?.[1]);
+  return (kilobytes * 1024) / 1e6;
+}
+
+// Starts a new peak from the present resident size; false when the kernel refuses.
+export function resetPeak(pid: number): boolean {
+  try {
+    writeFileSync(`/proc/${pid}/clear_refs`, '5');
+    return true;
+  } catch {
+    return false;
+  }
+}

@@ -1,0 +1,31 @@
+// Worker that frames files into PNG bytes and makes gallery thumbnails, off the page's script
+// thread. The page sends it the ports of the stripe workers first.
+import { StripeEncoders } from './stripeEncoding';
+import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
+import { frameImageUrl } from './workerFraming';
+import { thumbnailOfUrl } from './workerThumbnail';
+
+const scope = self as unknown as WorkerScope;
+const encoders = new StripeEncoders();
+
+async function answer(request: ImageRequest): Promise<void> {
+  try {
+    if (request.kind === 'frame') {
+      const png = await frameImageUrl(request.url, request.options, encoders);
+      const reply: ImageReply = { id: request.id, ok: true, png };
+      scope.postMessage(reply, [png.buffer]);
+    } else {
+      const reply: ImageReply = { id: request.id, ok: true, thumbnail: await thumbnailOfUrl(request.url) };
+      scope.postMessage(reply);
+    }
+  } catch (error) {
+    const reply: ImageReply = { id: request.id, ok: false, message: errorMessage(error) };
+    scope.postMessage(reply);
+  }
+}
+
+scope.onmessage = (event) => {
+  const message = event.data as ImageRequest | StripePortsMessage;
+  if ('kind' in message && message.kind === 'stripe-ports') encoders.connect(message.ports);
+  else void answer(message as ImageRequest);
+};

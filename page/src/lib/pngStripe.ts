@@ -1,0 +1,116 @@
+// One horizontal stripe of an RGBA image as a piece of a PNG's zlib stream: every row with the
+// Up filter, coded by deflateRows. Stripes are coded independently (on different threads) and
+// joined in order: the first carries the zlib header, every stripe but the last ends on a byte
+// boundary without ending the stream, and the last ends the stream. The stream's Adler-32
+// follows all stripes (see pngFile).
+import { adler32 } from './adler32';
+import { BitWriter } from './bitWriter';
+import { crc32 } from './crc32';
+import { finishStream, writeRowBlock, writeSyncFlush } from './deflateRows';
+
+// The PNG row filter used for every row: each byte minus the byte above it.
+export const FILTER_UP = 2;
+const FILTER_BYTE = new Uint8Array([FILTER_UP]);
+// Filtered bytes per deflate block: enough for the codes to pay off, few enough for the codes
+// to follow the image and for the block to stay in the processor's cache.
+const BLOCK_BYTES = 1 << 19;
+// zlib header: deflate with a 32 KiB window, "fastest" level, no preset dictionary.
+const ZLIB_HEADER = [0x78, 0x01];
+
+const HIGH_BITS = 0x80808080 | 0;
+const LOW_BITS = 0x7f7f7f7f;
+
+export interface StripePart {
+  // The stripe's piece of the zlib stream.
+  bytes: Uint8Array;
+  // Adler-32 and length of the stripe's filtered bytes (what the zlib stream holds).
+  adler: number;
+  length: number;
+  // CRC-32 of an IDAT chunk holding `bytes` (its type and data), worked out where the stripe
+  // was coded.
+  idatCrc: number;
+}
+
+const IDAT = new Uint8Array([0x49, 0x44, 0x41, 0x54]);
+
+export interface StripePosition {
+  first: boolean;
+  last: boolean;
+}
+
+export type PixelBytes = Uint8Array | Uint8ClampedArray;
+
+// The pixels as four-byte words (one per RGBA pixel), copied only when not aligned.
+function wordsOf(pixels: PixelBytes, count: number): Int32Array {
+  if (pixels.byteOffset % 4 === 0) return new Int32Array(pixels.buffer, pixels.byteOffset, count);
+  const copy = new Uint8Array(count * 4);
+  copy.set(pixels.subarray(0, count * 4));
+  return new Int32Array(copy.buffer);
+}
+
+// Filters `count` rows from `firstRow` of `pixels` (rows of `wordsPerRow` RGBA words) into
+// `out`: each byte minus the byte above it, with `above` the row above row 0 (all zero at the
+// top of the image). Four bytes at a time, without borrows between them.
+export function filterRowsUp(
+  pixels: Int32Array,
+  wordsPerRow: number,
+  firstRow: number,
+  count: number,
+  above: Int32Array | null,
+  out: Int32Array,
+): void {
+  for (let r = 0; r < count; r++) {
+    const row = (firstRow + r) * wordsPerRow;
+    const o = r * wordsPerRow;
+    const upper = row > 0 ? pixels : above;
+    if (!upper) {
+      out.set(pixels.subarray(row, row + wordsPerRow), o);
+      continue;
+    }
+    const up = row > 0 ? row - wordsPerRow : 0;
+    for (let x = 0; x < wordsPerRow; x++) {
+      const a = pixels[row + x];
+      const b = upper[up + x];
+      out[o + x] = ((a | HIGH_BITS) - (b & LOW_BITS)) ^ ((a ^ ~b) & HIGH_BITS);
+    }
+  }
+}
+
+// Codes `rows` rows of `width` RGBA pixels (`pixels` starts with the stripe's first row);
+// `above` is the image row just above the stripe, null for the image's top stripe.
+export function encodeStripe(
+  pixels: PixelBytes,
+  width: number,
+  rows: number,
+  above: PixelBytes | null,
+  position: StripePosition,
+): StripePart {
+  const wordsPerRow = width;
+  const rowBytes = wordsPerRow * 4;
+  const source = wordsOf(pixels, rows * wordsPerRow);
+  const aboveWords = above ? wordsOf(above, wordsPerRow) : null;
+  const rowsPerBlock = Math.max(1, Math.floor(BLOCK_BYTES / (rowBytes + 1)));
+  const scratch = new Int32Array(Math.min(rows, rowsPerBlock) * wordsPerRow);
+  const scratchBytes = new Uint8Array(scratch.buffer);
+  const writer = new BitWriter(Math.max(1 << 16, Math.ceil(rows * (rowBytes + 1) * 0.5)));
+  if (position.first) for (const byte of ZLIB_HEADER) writer.bits(byte, 8);
+  let adler = 1;
+  for (let row = 0; row < rows; row += rowsPerBlock) {
+    const count = Math.min(rowsPerBlock, rows - row);
+    filterRowsUp(source, wordsPerRow, row, count, aboveWords, scratch);
+    for (let r = 0; r < count; r++) {
+      adler = adler32(FILTER_BYTE, 0, 1, adler);
+      adler = adler32(scratchBytes, r * rowBytes, (r + 1) * rowBytes, adler);
+    }
+    const block = { words: scratch, bytes: scratchBytes, wordsPerRow, count, filterType: FILTER_UP };
+    writeRowBlock(writer, block, position.last && row + count >= rows);
+  }
+  if (rows === 0 && position.last) {
+    writeRowBlock(writer, { words: scratch, bytes: scratchBytes, wordsPerRow, count: 0, filterType: FILTER_UP }, true);
+  }
+  if (position.last) finishStream(writer);
+  else writeSyncFlush(writer);
+  const bytes = writer.written();
+  const idatCrc = crc32(bytes, 0, bytes.length, crc32(IDAT));
+  return { bytes, adler, length: rows * (rowBytes + 1), idatCrc };
+}

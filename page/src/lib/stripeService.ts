@@ -1,0 +1,21 @@
+// The stripe workers' side of a port: each request is a stripe of pixels, each answer its
+// piece of the PNG's zlib stream (or the reason it could not be coded).
+import { encodeStripe } from './pngStripe';
+import { errorMessage, type StripeReply, type StripeRequest } from './workerMessages';
+
+export function answerStripe(request: StripeRequest): StripeReply {
+  try {
+    const part = encodeStripe(request.pixels, request.width, request.rows, request.above, { first: false, last: request.last });
+    return { id: request.id, ok: true, part };
+  } catch (error) {
+    return { id: request.id, ok: false, message: errorMessage(error) };
+  }
+}
+
+// Answers the requests that arrive on `port`.
+export function serveStripes(port: MessagePort): void {
+  port.onmessage = (message) => {
+    const reply = answerStripe(message.data as StripeRequest);
+    port.postMessage(reply, reply.ok ? [reply.part.bytes.buffer] : []);
+  };
+}

@@ -1,0 +1,25 @@
+// Framing in the image worker: decode, frame on an offscreen canvas, read the pixels once and
+// code them as PNG on every core. The page's script thread only passes messages.
+import { frameOnCanvas, readStripes } from './framedCanvas';
+import { decodeImageUrl } from './imageDecoding';
+import type { ProcessingOptions } from './processingOptions';
+import type { StripeEncoders } from './stripeEncoding';
+
+export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {
+  const image = await decodeImageUrl(url);
+  let surface;
+  try {
+    surface = frameOnCanvas(image, options);
+  } finally {
+    // The decoded image is not needed once drawn: free it before the pixels are read.
+    image.close();
+  }
+  const { width, height } = surface.canvas;
+  const stripes = readStripes(surface, encoders.stripeCount);
+  try {
+    return await encoders.encode(stripes, width, height);
+  } catch (error) {
+    console.error('PNG encoding failed:', error);
+    throw new Error('Canvas to blob failed');
+  }
+}
