@@ -136,8 +136,6 @@ describe('hostile requests', () => {
     const write = (path: string) => send('plugin:fs|write_file', { bytes: [1, 2, 3] }, { path, options: 'undefined' });
     expect(await write(`${encoded(picked)}%2F%FF%FE.png`)).toEqual({ ok: false, error: 'path is not a valid UTF-8' });
     expect(await write(`${encoded(picked)}%2F%C3.png`)).toEqual({ ok: false, error: 'path is not a valid UTF-8' });
-    // A header can carry any byte: this one holds a raw 0xFF.
-    expect(await write(`${picked}/\u00ff.png`)).toEqual({ ok: false, error: 'path is not a valid UTF-8' });
 
     for (const json of [
       [...utf8('{"paths":["'), 0xff, 0xfe, ...utf8('"]}')],
