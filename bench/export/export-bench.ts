@@ -5,15 +5,16 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { launchApp, type AppSession } from '../../e2e/harness/app.js';
 import { max, mean, printFigures, type Figure } from './figures.js';
-import { PROBE_INTERVAL_MS, progressSteps, progressTexts, resetProbe, waitForOverlayCycle } from './page-probe.js';
+import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, waitForOverlayCycle } from './page-probe.js';
 import { benchPhotos, type Photo } from './photos.js';
 import { magickDefaultSize, magickSolid, vipsBlurred, vipsSolid, type ToolRun } from './reference-tools.js';
 import { chooseFiles, dismissMessageBox, exportInto, selectAll, useBlurredBackground, waitForCards, writtenFiles } from './ui-steps.js';
-import { peakMegabytes, resetPeak, webProcessPid } from './web-process.js';
+import { peakMegabytes, resetPeak, residentMegabytes, webProcessPid } from './web-process.js';
 
 const PHOTO_COUNT = Number(process.env.BENCH_PHOTOS ?? 4);
 const CACHE = process.env.BENCH_CACHE ?? join(tmpdir(), 'vaskel-bench-export');
 const PHASE_TIMEOUT_MS = 15 * 60_000;
+const IDLE_PROBE_MS = 3000;
 // BENCH_REFERENCES=0 leaves out the reference tools (quick runs while working on the app);
 // the targets that compare with them are then not judged.
 const WITH_REFERENCES = process.env.BENCH_REFERENCES !== '0';
@@ -110,6 +111,11 @@ async function main(): Promise<void> {
     session = await launchApp();
     const pid = webProcessPid(session.sandbox.display.name);
     const peakResets = resetPeak(pid);
+    const residentAtStart = residentMegabytes(pid);
+    // The same probe with the page idle: how far the machine's own load delays a timer.
+    await resetProbe(session.driver);
+    await new Promise((resolve) => setTimeout(resolve, IDLE_PROBE_MS));
+    const idleGap = (await readProbe(session.driver)).maxGap;
 
     const imported = await importPhotos(session, pid, inputs);
     describePhase('import', imported, labels);
@@ -157,9 +163,11 @@ async function main(): Promise<void> {
       { name: '4. longest script-thread stall, import', value: imported.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
       { name: '   longest script-thread stall, export solid', value: solid.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
       { name: '   longest script-thread stall, export blurred', value: blurred.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
+      { name: '   control: longest timer delay with the page idle', value: idleGap - PROBE_INTERVAL_MS, unit: 'ms' },
       { name: `5. web process peak (VmHWM) ${peakNote} export solid`, value: solid.peak, unit: 'MB', limit: 700, target: '700 MB' },
       { name: `   web process peak (VmHWM) ${peakNote} export blurred`, value: blurred.peak, unit: 'MB', limit: 700, target: '700 MB' },
       { name: `   web process peak (VmHWM) ${peakNote} import`, value: imported.peak, unit: 'MB' },
+      { name: '   control: web process resident size at start', value: residentAtStart, unit: 'MB' },
       { name: '6. import: thumbnail, slowest photo', value: max(imported.steps), unit: 'ms', limit: 150, target: '150 ms' },
       { name: '   import: thumbnail, mean', value: mean(imported.steps), unit: 'ms' },
       { name: '   import: seconds per photo (file chosen to gallery)', value: imported.seconds / PHOTO_COUNT, unit: 's/photo' },

@@ -16,11 +16,20 @@ export function webProcessPid(display: string): number {
   return pids[0];
 }
 
-// VmHWM in MB (10^6 bytes).
-export function peakMegabytes(pid: number): number {
+function statusMegabytes(pid: number, field: string): number {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
-  const kilobytes = Number(/^VmHWM:\s+(\d+) kB/m.exec(status)?.[1]);
+  const kilobytes = Number(new RegExp(`^${field}:\\s+(\\d+) kB`, 'm').exec(status)?.[1]);
   return (kilobytes * 1024) / 1e6;
+}
+
+// VmHWM (the peak resident size) in MB (10^6 bytes).
+export function peakMegabytes(pid: number): number {
+  return statusMegabytes(pid, 'VmHWM');
+}
+
+// VmRSS (the present resident size) in MB.
+export function residentMegabytes(pid: number): number {
+  return statusMegabytes(pid, 'VmRSS');
 }
 
 // Starts a new peak from the present resident size; false when the kernel refuses.

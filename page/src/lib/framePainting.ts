@@ -1,28 +1,42 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
+import { frameRects } from './backgroundWindows';
 import { paintBlurredBackground } from './blurredBackground';
 import { sourceSize, type Canvas2D, type SizedImageSource } from './canvas';
-import type { FrameGeometry } from './framing';
+import type { FrameGeometry, Rect } from './framing';
 
 export const TINT_ALPHA = 0.5;
 
+// Fills (0, 0, cw, ch) with the context's fill style; with `hidden`, not that part (which an
+// opaque image will cover), through a clip so that the frame's pixels stay as they would be.
+function fillFrame(context: Canvas2D, geometry: FrameGeometry, hidden: Rect | null): void {
+  context.save();
+  if (hidden) {
+    context.beginPath();
+    for (const rect of frameRects(geometry.width, geometry.height, hidden)) context.rect(rect.x, rect.y, rect.width, rect.height);
+    context.clip();
+  }
+  context.fillRect(0, 0, geometry.cw, geometry.ch);
+  context.restore();
+}
+
+// `hidden`: a part of the canvas that the (opaque) image will cover, which need not be painted.
 export function paintFrame(
   context: Canvas2D,
   image: SizedImageSource,
   geometry: FrameGeometry,
   color: string,
   blurred: boolean,
+  hidden: Rect | null = null,
 ): void {
-  const { cw, ch } = geometry;
   if (!blurred) {
     context.fillStyle = color;
-    context.fillRect(0, 0, cw, ch);
+    fillFrame(context, geometry, hidden);
     return;
   }
   const { width, height } = sourceSize(image);
-  // An offscreen canvas's context draws exactly like a canvas element's.
-  paintBlurredBackground(context as CanvasRenderingContext2D, image, width, height, geometry);
+  paintBlurredBackground(context, image, width, height, geometry, hidden);
   context.globalAlpha = TINT_ALPHA;
   context.fillStyle = color;
-  context.fillRect(0, 0, cw, ch);
+  fillFrame(context, geometry, hidden);
   context.globalAlpha = 1;
 }

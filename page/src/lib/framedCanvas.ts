@@ -1,12 +1,14 @@
 // A decoded image framed on a new canvas, ready to be read: the canvas of the target ratio, the
 // frame (flat or blurred) and the image at its natural size in the middle.
 import { getAverageColor } from './averageColor';
+import { coveredInterior } from './backgroundWindows';
 import { canvasFits, createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from './canvas';
 import { paintFrame } from './framePainting';
 import { frameGeometry, targetRatio } from './framing';
 import type { ProcessingOptions } from './processingOptions';
 
-export function frameOnCanvas(image: SizedImageSource, options: ProcessingOptions): SizedCanvas {
+// `opaque`: the image has no transparent pixels, so the frame need not be painted under it.
+export function frameOnCanvas(image: SizedImageSource, options: ProcessingOptions, opaque = false): SizedCanvas {
   const surface = createCanvas();
   if (!surface) throw new Error('Could not get 2d context');
   const { width: w, height: h } = sourceSize(image);
@@ -18,7 +20,8 @@ export function frameOnCanvas(image: SizedImageSource, options: ProcessingOption
   canvas.height = geometry.height;
 
   const color = options.useMasterColor ? getAverageColor(image) : options.frameColor;
-  paintFrame(context, image, geometry, color, options.useBlurredBackground);
+  const hidden = opaque ? coveredInterior(geometry.imageX, geometry.imageY, w, h, geometry.width, geometry.height) : null;
+  paintFrame(context, image, geometry, color, options.useBlurredBackground, hidden);
   context.drawImage(image, geometry.imageX, geometry.imageY);
   return surface;
 }

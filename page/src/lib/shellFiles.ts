@@ -1,5 +1,6 @@
 // The shell's folder, path and file operations used by the export.
 import { invoke } from './bridge';
+import { releaseBuffer } from './bufferRelease';
 
 // Asks the user for the export folder; null when the dialog was cancelled.
 export async function pickExportFolder(): Promise<string | null> {
@@ -20,9 +21,15 @@ export async function joinPath(folder: string, name: string): Promise<string> {
 
 // Creates or replaces the file at `path` with exactly `bytes`. The bytes travel as a raw body:
 // a Blob body would crash the web view. No write options are sent, so the options field holds
-// the text "undefined" and the shell uses its defaults.
+// the text "undefined" and the shell uses its defaults. The bytes are handed over: once sent,
+// their buffer is released (a framed photo's PNG is tens of megabytes, which the page would
+// otherwise keep until its next garbage collection).
 export async function writeFile(path: string, bytes: Uint8Array): Promise<void> {
-  await invoke('plugin:fs|write_file', bytes, {
-    headers: { path: encodeURIComponent(path), options: 'undefined' },
-  });
+  try {
+    await invoke('plugin:fs|write_file', bytes, {
+      headers: { path: encodeURIComponent(path), options: 'undefined' },
+    });
+  } finally {
+    releaseBuffer(bytes.buffer);
+  }
 }

@@ -6,10 +6,10 @@ import type { ProcessingOptions } from './processingOptions';
 import type { StripeEncoders } from './stripeEncoding';
 
 export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {
-  const image = await decodeImageUrl(url);
+  const { image, opaque } = await decodeImageUrl(url);
   let surface;
   try {
-    surface = frameOnCanvas(image, options);
+    surface = frameOnCanvas(image, options, opaque);
   } finally {
     // The decoded image is not needed once drawn: free it before the pixels are read.
     image.close();

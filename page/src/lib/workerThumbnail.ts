@@ -14,7 +14,7 @@ function dataUrlOf(blob: Blob): Promise<string> {
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
-  const image = await decodeImageUrl(url);
+  const { image } = await decodeImageUrl(url);
   try {
     const surface = createCanvas();
     if (!surface) throw new Error('Canvas context failed');
