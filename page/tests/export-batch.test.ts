@@ -41,7 +41,8 @@ function shellAnswers(
   invokeMock.mockImplementation(async (command: string, payload?: unknown, options?: unknown) => {
     requests.push({
       command,
-      payload,
+      // What was sent: the shell's file writing takes the bytes over and releases them after.
+      payload: payload instanceof Uint8Array ? payload.slice() : payload,
       options,
       progress: progressEl.textContent ?? '',
       overlayShown: !overlayEl.hidden,
