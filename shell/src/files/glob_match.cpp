@@ -25,25 +25,48 @@ bool segment_matches(const std::string& pattern, const std::string& segment) {
   return fnmatch(pattern.c_str(), segment.c_str(), kSegmentMatchFlags) == 0;
 }
 
-bool segments_match(const std::vector<std::string>& pattern, std::size_t p,
-                    const std::vector<std::string>& path, std::size_t s) {
-  if (p == pattern.size()) return s == path.size();
-  if (pattern[p] == "**") {
-    for (std::size_t next = s;; ++next) {
-      if (segments_match(pattern, p + 1, path, next)) return true;
-      if (next == path.size() || is_hidden(path[next])) return false;
-    }
+// Matches pattern segments against path segments. Each (pattern, path) position is decided
+// once: with several "**" segments the plain recursion tries every split of the path among
+// them, which takes exponential time.
+class SegmentMatcher {
+ public:
+  SegmentMatcher(const std::vector<std::string>& pattern, const std::vector<std::string>& path)
+      : pattern_(pattern), path_(path), known_((pattern.size() + 1) * (path.size() + 1), kUnknown) {}
+
+  bool matches(std::size_t p, std::size_t s) {
+    signed char& known = known_[p * (path_.size() + 1) + s];
+    if (known == kUnknown) known = decide(p, s) ? 1 : 0;
+    return known == 1;
   }
-  if (s == path.size() || !segment_matches(pattern[p], path[s])) return false;
-  return segments_match(pattern, p + 1, path, s + 1);
-}
+
+ private:
+  static constexpr signed char kUnknown = -1;
+
+  bool decide(std::size_t p, std::size_t s) {
+    if (p == pattern_.size()) return s == path_.size();
+    if (pattern_[p] == "**") {
+      for (std::size_t next = s;; ++next) {
+        if (matches(p + 1, next)) return true;
+        if (next == path_.size() || is_hidden(path_[next])) return false;
+      }
+    }
+    if (s == path_.size() || !segment_matches(pattern_[p], path_[s])) return false;
+    return matches(p + 1, s + 1);
+  }
+
+  const std::vector<std::string>& pattern_;
+  const std::vector<std::string>& path_;
+  std::vector<signed char> known_;
+};
 
 }  // namespace
 
 bool glob_matches(std::string_view pattern, std::string_view path) {
   if (pattern.find('\0') != std::string_view::npos || path.find('\0') != std::string_view::npos)
     return false;
-  return segments_match(split_segments(pattern), 0, split_segments(path), 0);
+  const auto pattern_segments = split_segments(pattern);
+  const auto path_segments = split_segments(path);
+  return SegmentMatcher(pattern_segments, path_segments).matches(0, 0);
 }
 
 std::string escape_glob(std::string_view text) {

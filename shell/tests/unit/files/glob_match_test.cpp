@@ -53,6 +53,18 @@ TEST(GlobMatch, EscapedTextMatchesOnlyItself) {
   EXPECT_FALSE(glob_matches(escape_glob("/photos/[ab]"), "/photos/a"));
 }
 
+// Many "**" segments: each split of the path among them is tried once, not again for every
+// way of reaching it (which took minutes for this pattern).
+TEST(GlobMatch, ManyDoubleStarSegmentsAreDecidedQuickly) {
+  std::string pattern;
+  for (int i = 0; i < 16; ++i) pattern += "/**";
+  std::string path;
+  for (int i = 0; i < 40; ++i) path += "/a";
+  EXPECT_FALSE(glob_matches(pattern + "/x", path + "/y"));
+  EXPECT_TRUE(glob_matches(pattern + "/y", path + "/y"));
+  EXPECT_FALSE(glob_matches(pattern + "/y", path + "/.hidden/y"));
+}
+
 TEST(GlobMatch, NulBytesNeverMatch) {
   EXPECT_FALSE(glob_matches("/out/*", std::string("/out/a\0b", 8)));
 }
