@@ -42,7 +42,7 @@ json parse_rejecting_repeated_members(std::string_view text) {
   };
   try {
     return json::parse(text, reject_repeats);
-  } catch (const json::parse_error& error) {
+  } catch (const json::exception& error) {  // also a number too large for a double
     throw StateFileError(error.what());
   }
 }

@@ -100,6 +100,9 @@ TEST(StateFileFormat, RejectsTheWholeFileForAnyFault) {
       {"width as a fraction", with_member(R"("width": 900.5, )" + std::string(kNine))},
       {"width in exponent form", with_member(R"("width": 9e2, )" + std::string(kNine))},
       {"width as a string", with_member(R"("width": "900", )" + std::string(kNine))},
+      // Numbers beyond a double: the JSON reader fails with an error of another kind.
+      {"width beyond a double", with_member(R"("width": 1e400, )" + std::string(kNine))},
+      {"unknown member beyond a double", with_member(all + R"(, "zoom": -21474E3647)")},
       {"width null", with_member(R"("width": null, )" + std::string(kNine))},
       {"x above i32", with_member(all + R"(, "x": 2147483648)")},
       {"x below i32",

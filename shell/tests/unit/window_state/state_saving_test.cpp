@@ -137,6 +137,8 @@ TEST(StateLoading, MissingOrMalformedFilesGiveNoStates) {
   EXPECT_TRUE(load_state_file(temp.path() / "absent.json").empty());
   write_file(temp.path() / "bad.json", R"({"main": {"width": -1}})");
   EXPECT_TRUE(load_state_file(temp.path() / "bad.json").empty());
+  write_file(temp.path() / "huge.json", R"({"main": {"width": 1e400}})");
+  EXPECT_TRUE(load_state_file(temp.path() / "huge.json").empty());
   EXPECT_TRUE(load_state_file(temp.path()).empty());  // a folder, not a file
 }
 
