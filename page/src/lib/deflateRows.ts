@@ -4,6 +4,7 @@
 // literals. The codes are Huffman codes fitted to each block. Runs cover flat areas such as
 // frames; photographs are coded by their byte statistics, with no search for longer matches.
 // A block that would not get smaller is stored.
+import { BYTE_SHIFTS } from './adler32';
 import type { BitWriter } from './bitWriter';
 import { canonicalCodes, codeLengths } from './huffmanCode';
 
@@ -62,6 +63,7 @@ function countRun(length: number, byte: number, frequencies: Uint32Array): numbe
 // Symbol frequencies of the block; gives the number of runs (matches).
 function countSymbols(block: RowBlock, frequencies: Uint32Array): number {
   const { words, bytes, wordsPerRow, count, filterType } = block;
+  const [s0, s1, s2, s3] = BYTE_SHIFTS;
   const h1 = new Uint32Array(256);
   const h2 = new Uint32Array(256);
   const h3 = new Uint32Array(256);
@@ -79,12 +81,12 @@ function countSymbols(block: RowBlock, frequencies: Uint32Array): number {
         runs += countRun((k - j) * 4, bytes[j * 4], frequencies);
         j = k;
       } else {
-        const b = j * 4;
-        frequencies[bytes[b]]++;
-        h1[bytes[b + 1]]++;
-        h2[bytes[b + 2]]++;
-        h3[bytes[b + 3]]++;
-        pattern = repeated(bytes[b + 3]);
+        frequencies[(word >>> s0) & 255]++;
+        h1[(word >>> s1) & 255]++;
+        h2[(word >>> s2) & 255]++;
+        const last = (word >>> s3) & 255;
+        h3[last]++;
+        pattern = repeated(last);
         j++;
       }
     }
@@ -117,10 +119,14 @@ function writeRun(writer: BitWriter, length: number, byte: number, codes: Codes)
 }
 
 // Writes the block's symbols. Literals, the bulk of a photograph, are written inline with the
-// bit buffer in locals; fewer than 16 bits stay pending after each.
+// bit buffer in locals and each literal's code and length in one table entry (code in the low
+// 16 bits, length above); fewer than 16 bits stay pending after each.
 function writeSymbols(writer: BitWriter, block: RowBlock, codes: Codes): void {
   const { words, bytes, wordsPerRow, count, filterType } = block;
   const { litCodes, litLengths } = codes;
+  const [s0, s1, s2, s3] = BYTE_SHIFTS;
+  const literals = new Int32Array(256);
+  for (let byte = 0; byte < 256; byte++) literals[byte] = litCodes[byte] | (litLengths[byte] << 16);
   const out = writer.bytes;
   for (let r = 0; r < count; r++) {
     writer.bits(litCodes[filterType], litLengths[filterType]);
@@ -144,44 +150,44 @@ function writeSymbols(writer: BitWriter, block: RowBlock, codes: Codes): void {
         bits = writer.count;
         j = k;
       } else {
-        const b = j * 4;
-        let s = bytes[b];
-        buffer |= litCodes[s] << bits;
-        bits += litLengths[s];
+        let entry = literals[(word >>> s0) & 255];
+        buffer |= (entry & 0xffff) << bits;
+        bits += entry >>> 16;
         if (bits >= 16) {
           out[pos++] = buffer;
           out[pos++] = buffer >>> 8;
           buffer >>>= 16;
           bits -= 16;
         }
-        s = bytes[b + 1];
-        buffer |= litCodes[s] << bits;
-        bits += litLengths[s];
+        entry = literals[(word >>> s1) & 255];
+        buffer |= (entry & 0xffff) << bits;
+        bits += entry >>> 16;
         if (bits >= 16) {
           out[pos++] = buffer;
           out[pos++] = buffer >>> 8;
           buffer >>>= 16;
           bits -= 16;
         }
-        s = bytes[b + 2];
-        buffer |= litCodes[s] << bits;
-        bits += litLengths[s];
+        entry = literals[(word >>> s2) & 255];
+        buffer |= (entry & 0xffff) << bits;
+        bits += entry >>> 16;
         if (bits >= 16) {
           out[pos++] = buffer;
           out[pos++] = buffer >>> 8;
           buffer >>>= 16;
           bits -= 16;
         }
-        s = bytes[b + 3];
-        buffer |= litCodes[s] << bits;
-        bits += litLengths[s];
+        const last = (word >>> s3) & 255;
+        entry = literals[last];
+        buffer |= (entry & 0xffff) << bits;
+        bits += entry >>> 16;
         if (bits >= 16) {
           out[pos++] = buffer;
           out[pos++] = buffer >>> 8;
           buffer >>>= 16;
           bits -= 16;
         }
-        pattern = repeated(s);
+        pattern = repeated(last);
         j++;
       }
     }

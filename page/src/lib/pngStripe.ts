@@ -3,7 +3,7 @@
 // joined in order: the first carries the zlib header, every stripe but the last ends on a byte
 // boundary without ending the stream, and the last ends the stream. The stream's Adler-32
 // follows all stripes (see pngFile).
-import { adler32 } from './adler32';
+import { adler32, adler32Words } from './adler32';
 import { BitWriter } from './bitWriter';
 import { crc32 } from './crc32';
 import { finishStream, writeRowBlock, writeSyncFlush } from './deflateRows';
@@ -100,7 +100,7 @@ export function encodeStripe(
     filterRowsUp(source, wordsPerRow, row, count, aboveWords, scratch);
     for (let r = 0; r < count; r++) {
       adler = adler32(FILTER_BYTE, 0, 1, adler);
-      adler = adler32(scratchBytes, r * rowBytes, (r + 1) * rowBytes, adler);
+      adler = adler32Words(scratch, r * wordsPerRow, (r + 1) * wordsPerRow, adler);
     }
     const block = { words: scratch, bytes: scratchBytes, wordsPerRow, count, filterType: FILTER_UP };
     writeRowBlock(writer, block, position.last && row + count >= rows);
