@@ -170,6 +170,12 @@ class WindowFollower {
   }
 
   static gboolean on_delete(GtkWidget*, GdkEvent*, WindowFollower* self) {
+    // Notifications that came before the close request still count: on a busy main loop the
+    // close can arrive before their idle handler has run, and the window is gone after it.
+    if (self->pending_ != 0) {
+      self->cancel_pending();
+      self->follow_settled_geometry();
+    }
     GtkWindowHandle window(self->window_);
     self->cache_->close_requested(self->label_, window, self->flags_);
     return FALSE;  // the close goes on

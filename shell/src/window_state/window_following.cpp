@@ -46,25 +46,33 @@ void WindowStateCache::window_moved(const std::string& label, const WindowHandle
 void WindowStateCache::window_placed(const std::string& label, const WindowHandle& window,
                                      StateFlags flags) {
   if (restore_guard_.is_held()) return;
-  const StateFlags geometry =
-      StateFlags::from_bits(flags.bits() & (static_cast<std::uint32_t>(StateFlag::size) |
-                                            static_cast<std::uint32_t>(StateFlag::position)));
   std::lock_guard lock(lock_);
   auto entry = states_.find(label);
   if (entry == states_.end()) return;
   SavedWindowState placed = entry->second;
   try {
-    // Maximised although the restore left it normal: the user maximised it before its first
-    // notification was handled (a busy start). That is the move that maximising causes, and
-    // the saved place is where it stood before.
-    if (flags.has(StateFlag::position) && !placed.maximized && window.is_maximized()) {
+    const bool maximized = window.is_maximized();
+    const bool minimized = window.is_minimized();
+    if (flags.has(StateFlag::size) && !maximized && !minimized) {
+      const PhysicalSize size = window.inner_size();
+      if (size.width > 0 && size.height > 0) {
+        placed.width = size.width;
+        placed.height = size.height;
+      }
+    }
+    // The place is kept even while maximised: the maximised state can be known before the
+    // window has left its normal place, and the move to the maximised place that follows
+    // must find that normal place to keep it in prev_x / prev_y.
+    if (flags.has(StateFlag::position) && !minimized) {
       const PhysicalPosition position = window.outer_position();
-      placed.prev_x = placed.x;
-      placed.prev_y = placed.y;
+      // Maximised although the restore left it normal: the user maximised it before its first
+      // notification was handled (a busy start). That is the move that maximising causes.
+      if (maximized && !placed.maximized) {
+        placed.prev_x = placed.x;
+        placed.prev_y = placed.y;
+      }
       placed.x = position.x;
       placed.y = position.y;
-    } else {
-      take_reading(window, geometry, placed);
     }
   } catch (const WindowError&) {
     return;

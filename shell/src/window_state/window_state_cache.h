@@ -41,9 +41,9 @@ class WindowStateCache {
   void close_requested(const std::string& label, const WindowHandle& window, StateFlags flags);
 
   // The window system has placed a restored window; its geometry notifications arrive only
-  // now, after the restore has ended. Keeps the window's actual size and place as a reading
-  // does (nothing while it is maximised or minimised) without shifting prev_x / prev_y, so
-  // the restore's own moves do not change what was saved before. A window found maximised
+  // now, after the restore has ended. Keeps the window's actual size (not while it is
+  // maximised or minimised) and place (not while minimised) without shifting prev_x / prev_y,
+  // so the restore's own moves do not change what was saved before. A window found maximised
   // that the restore left normal was maximised since: that counts as a move.
   void window_placed(const std::string& label, const WindowHandle& window, StateFlags flags);
 

@@ -202,6 +202,25 @@ TEST(WindowPlacement, AWindowMaximisedBeforeItsPlacementWasSeenKeepsThePlaceBefo
   EXPECT_EQ(cache.snapshot().at("main"), expected);
 }
 
+TEST(WindowPlacement, TheMaximisedStateKnownBeforeTheMaximisedGeometryKeepsThePlaceBefore) {
+  // Restored maximised: moved to prev_x / prev_y, then maximised. The first notification
+  // already says maximised while the window still stands at its normal place.
+  SavedWindowState saved = at(0, 0, 900, 600);
+  saved.prev_x = 300;
+  saved.prev_y = 160;
+  saved.maximized = true;
+  WindowStateCache cache({{"main", saved}});
+  FakeWindow window;
+  window.maximized = true;
+  window.position = {300, 160};
+  cache.window_placed("main", window, StateFlags::all());
+  window.position = {0, 0};
+  window.size = {1920, 1080};
+  cache.window_moved("main", window, window.position, StateFlags::all());
+  cache.window_resized("main", window, window.size, StateFlags::all());
+  EXPECT_EQ(cache.snapshot().at("main"), saved);
+}
+
 TEST(WindowPlacement, TouchesOnlySizeAndPlaceAndNothingOnFailure) {
   SavedWindowState saved = at(10, 20, 900, 600);
   saved.decorated = false;
