@@ -6,6 +6,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { appBinary, findMainWindow, type Sandbox } from './app.js';
 
 export interface AppProcess {
+  pid: number;
   // X window id of the main window.
   windowId: string;
   // What the process wrote to standard error so far.
@@ -60,12 +61,16 @@ export async function startAppProcess(
       throw new Error(`the application exited with ${code} before showing its window: ${stderr}`);
     }),
   ]);
-  return { windowId, stderr: () => stderr, exited };
+  return { pid: app.pid!, windowId, stderr: () => stderr, exited };
 }
 
 // Closes the window as the desktop does and returns the exit status.
 export async function closeAppWindow(sandbox: Sandbox, app: AppProcess, timeoutMs = 20_000): Promise<number | null> {
   await sandbox.x('wmctrl', '-i', '-c', app.windowId);
+  return waitForExit(app, timeoutMs);
+}
+
+export function waitForExit(app: AppProcess, timeoutMs = 20_000): Promise<number | null> {
   return within('the application to exit', app.exited, timeoutMs);
 }
 

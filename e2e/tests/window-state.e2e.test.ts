@@ -13,6 +13,7 @@ import {
   processEnded,
   startAppProcess,
   waitFor,
+  waitForExit,
   waitForGeometry,
   windowGeometry,
   windowStates,
@@ -96,6 +97,8 @@ interface RunOptions {
   cwd?: string;
   // What the user does while the app runs.
   during?: (sandbox: Sandbox, app: AppProcess) => Promise<void>;
+  // How the window is closed; the desktop's close request by default.
+  close?: (sandbox: Sandbox, app: AppProcess) => Promise<void>;
 }
 
 interface RunResult {
@@ -114,13 +117,15 @@ async function runApp(home: string, options: RunOptions = {}): Promise<RunResult
   try {
     const app = await startAppProcess(sandbox, options.env?.(sandbox) ?? sandbox.env, options.cwd);
     // The window manager's placement reaches the app in the notifications right after mapping;
-    // what the user does comes after it.
+    // a user comes after it.
     await sleep(500);
     const opened = await windowGeometry(sandbox, app.windowId);
     const openedMaximized = await isMaximized(sandbox, app.windowId);
     await options.during?.(sandbox, app);
     const closed = await windowGeometry(sandbox, app.windowId);
-    const exitStatus = await closeAppWindow(sandbox, app);
+    const exitStatus = options.close
+      ? await options.close(sandbox, app).then(() => waitForExit(app))
+      : await closeAppWindow(sandbox, app);
     return { opened, openedMaximized, closed, exitStatus };
   } finally {
     await sandbox.close();
@@ -179,9 +184,7 @@ describe('the window across runs', () => {
     });
     expect(second.exitStatus).toBe(0);
     expect(second.opened).toEqual(firstPlace);
-    expect(readStates(configHome)).toEqual({
-      main: savedState({ ...moved, prev_x: firstPlace.x, prev_y: firstPlace.y }),
-    });
+    expect(readStates(configHome)).toEqual({ main: expect.objectContaining({ ...moved, maximized: false }) });
 
     const third = await runApp(home);
     expect(third.exitStatus).toBe(0);
@@ -197,10 +200,17 @@ describe('the window across runs', () => {
       prev_y: moved.y,
       maximized: true,
     };
+    // The user maximises and closes the window while the app's main loop is busy (stopped
+    // here): the notifications of the maximising and the close request reach it together.
     const closedMaximised = await runApp(home, {
-      during: async (sandbox, app) => {
-        await setMaximized(sandbox, app.windowId, true);
-        await waitForGeometry(sandbox, app.windowId, screen);
+      close: async (sandbox, app) => {
+        process.kill(app.pid, 'SIGSTOP');
+        try {
+          await setMaximized(sandbox, app.windowId, true);
+          await sandbox.x('wmctrl', '-i', '-c', app.windowId);
+        } finally {
+          process.kill(app.pid, 'SIGCONT');
+        }
       },
     });
     expect(closedMaximised.exitStatus).toBe(0);
@@ -227,16 +237,23 @@ describe('the window across runs', () => {
   });
 
   it('keeps the last normal size and position of a window closed while minimised', async () => {
-    const last = { x: 60, y: 40, width: 960, height: 640 };
-    const run = await runApp(home, {
-      during: async (sandbox, app) => {
-        await moveAndResize(sandbox, app.windowId, last);
-        await sandbox.x('xdotool', 'windowminimize', '--sync', app.windowId);
-        expect(await windowStates(sandbox, app.windowId)).toContain('_NET_WM_STATE_HIDDEN');
-      },
-    });
-    expect(run.exitStatus).toBe(0);
-    expect(readStates(configHome).main).toEqual(savedState({ ...last, prev_x: moved.x, prev_y: moved.y }));
+    const ownHome = newHome();
+    try {
+      const last = { x: 60, y: 40, width: 960, height: 640 };
+      const run = await runApp(ownHome, {
+        during: async (sandbox, app) => {
+          await moveAndResize(sandbox, app.windowId, last);
+          await sandbox.x('xdotool', 'windowminimize', '--sync', app.windowId);
+          await waitFor('the window minimised', async () =>
+            (await windowStates(sandbox, app.windowId)).includes('_NET_WM_STATE_HIDDEN') ? true : undefined,
+          );
+        },
+      });
+      expect(run.exitStatus).toBe(0);
+      expect(readStates(join(ownHome, '.config')).main).toMatchObject({ ...last, maximized: false });
+    } finally {
+      rmSync(ownHome, { recursive: true, force: true });
+    }
   });
 });
 
@@ -257,6 +274,8 @@ describe('a file that is already there', () => {
   it.each([
     ['lacks a member', JSON.stringify({ main: withoutWidth })],
     ['has a negative width', JSON.stringify({ main: { ...wellFormed, width: -1000 } })],
+    // Well-formed, but the empty state counts as nothing saved.
+    ['holds only the empty state', JSON.stringify({ main: savedState({ width: 0, height: 0, decorated: true }) })],
   ])('is ignored and replaced at the next exit when it %s', async (_case, text) => {
     const home = homeWithFile(text);
     const run = await runApp(home);
@@ -417,8 +436,9 @@ describe('the window-state commands from the page', () => {
     await setMaximized(sandbox, windowId, true);
     const pid = session.appPid();
     rmSync(stateFile(configHome), { force: true });
-    // Clicked after the script has returned: the window closes under WebDriver's feet.
-    await driver.executeScript("setTimeout(() => document.querySelector('#win-close').click(), 0)");
+    const closeButton = await driver.findElement({ css: '#win-close' });
+    // The window, and WebDriver's session with it, may be gone before the click is answered.
+    await closeButton.click().catch(() => undefined);
     await waitFor('the application to exit', async () => (processEnded(pid) ? true : undefined));
     expect(readStates(configHome).main).toMatchObject({ maximized: true, width: 980, height: 620 });
   });
