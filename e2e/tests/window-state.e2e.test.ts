@@ -147,12 +147,16 @@ async function setMaximized(sandbox: Sandbox, windowId: string, maximized: boole
 }
 
 describe('the window across runs', () => {
-  const home = newHome();
-  const configHome = join(home, '.config');
+  let home: string;
+  let configHome: string;
   const screen = { x: 0, y: 0, width: 1600, height: 1000 };
   const moved = { x: 130, y: 90, width: 1040, height: 680 };
   let firstPlace: Geometry;
 
+  beforeAll(() => {
+    home = newHome();
+    configHome = join(home, '.config');
+  });
   afterAll(() => rmSync(home, { recursive: true, force: true }));
 
   it('creates the file at the first exit with one "main" entry holding the last size and position', async () => {
@@ -315,7 +319,10 @@ describe('a file that is already there', () => {
 });
 
 describe('a display with a scale factor of 2', () => {
-  const home = newHome();
+  let home: string;
+  beforeAll(() => {
+    home = newHome();
+  });
   afterAll(() => rmSync(home, { recursive: true, force: true }));
   const scaled = { env: (sandbox: Sandbox) => ({ ...sandbox.env, GDK_SCALE: '2' }) };
 
