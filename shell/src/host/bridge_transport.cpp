@@ -141,8 +141,6 @@ void BridgeTransport::run_on_worker(WebKitURISchemeRequest* request, Invocation 
     try {
       invocation.body = read_request_body(body_stream.get(), body_limit, declared_length);
       answer = handler(invocation);
-      // The body can be large: it goes before the answer waits for the main thread.
-      std::vector<std::uint8_t>().swap(invocation.body);
     } catch (const CommandError& error) {
       answer = Answer::error(error.what());
     } catch (const std::exception& error) {
@@ -150,6 +148,8 @@ void BridgeTransport::run_on_worker(WebKitURISchemeRequest* request, Invocation 
     } catch (...) {
       answer = Answer::error("the command failed");
     }
+    // The body can be large: it goes before the answer waits for the main thread.
+    std::vector<std::uint8_t>().swap(invocation.body);
     setup_.host->post_to_main([held_request, answer = std::move(answer)] {
       finish_with_answer(held_request.get(), answer);
     });
