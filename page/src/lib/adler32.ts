@@ -1,7 +1,8 @@
 // Adler-32 (RFC 1950), the checksum that closes a zlib stream, and the combination of the
 // checksums of two pieces into the checksum of the whole.
 
-const BASE = 65521;
+export const ADLER_BASE = 65521;
+const BASE = ADLER_BASE;
 // The most bytes before the sums must be reduced to stay exact in 32 bits.
 const NMAX = 5552;
 
@@ -39,7 +40,8 @@ export function adler32Combine(adlerA: number, adlerB: number, lengthB: number):
 const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
 export const BYTE_SHIFTS: readonly [number, number, number, number] = LITTLE_ENDIAN ? [0, 8, 16, 24] : [24, 16, 8, 0];
 // Words (four bytes each) before the sums must be reduced.
-const NMAX_WORDS = NMAX >> 2;
+export const ADLER_WORDS = NMAX >> 2;
+const NMAX_WORDS = ADLER_WORDS;
 
 // Continues `adler` over the bytes of words[start, end), four at a time.
 export function adler32Words(words: Int32Array, start: number, end: number, adler = 1): number {

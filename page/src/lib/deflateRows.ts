@@ -60,7 +60,12 @@ function countRun(length: number, byte: number, frequencies: Uint32Array): numbe
   return runs;
 }
 
-// Symbol frequencies of the block; gives the number of runs (matches).
+// Rows counted per row of a block: the codes are fitted to a sample of the rows, which costs a
+// fraction of counting them all and codes nearly as well.
+const SAMPLE_EVERY = 4;
+
+// Symbol frequencies of the sampled rows of the block (every SAMPLE_EVERY-th, from the first);
+// gives the number of runs (matches) among them.
 function countSymbols(block: RowBlock, frequencies: Uint32Array): number {
   const { words, bytes, wordsPerRow, count, filterType } = block;
   const [s0, s1, s2, s3] = BYTE_SHIFTS;
@@ -68,7 +73,7 @@ function countSymbols(block: RowBlock, frequencies: Uint32Array): number {
   const h2 = new Uint32Array(256);
   const h3 = new Uint32Array(256);
   let runs = 0;
-  for (let r = 0; r < count; r++) {
+  for (let r = 0; r < count; r += SAMPLE_EVERY) {
     frequencies[filterType]++;
     let pattern = repeated(filterType);
     const end = (r + 1) * wordsPerRow;
@@ -287,18 +292,24 @@ function writeStored(writer: BitWriter, data: Uint8Array, final: boolean): void 
 
 // One block of rows (or, when storing is smaller, stored blocks); `final` ends the stream.
 export function writeRowBlock(writer: BitWriter, block: RowBlock, final: boolean): void {
-  const litFrequencies = new Uint32Array(LITERAL_LENGTH_SYMBOLS);
-  const runs = countSymbols(block, litFrequencies);
+  const sampled = new Uint32Array(LITERAL_LENGTH_SYMBOLS);
+  const sampledRuns = countSymbols(block, sampled);
+  // The sample's counts scaled to the block, and every literal and run length kept codable:
+  // rows left out of the sample may hold symbols the sample lacks.
+  const scale = block.count / Math.max(1, Math.ceil(block.count / SAMPLE_EVERY));
+  const litFrequencies = Float64Array.from(sampled, (frequency) => Math.ceil(frequency * scale) + 1);
   litFrequencies[END_OF_BLOCK] = 1;
-  if (block.count === 0) litFrequencies[0] = 1;
+  const runs = Math.ceil(sampledRuns * scale);
   // Deflate decoders want at least one distance code, and a complete code: keep two.
-  const distFrequencies = new Uint32Array(DISTANCE_SYMBOLS);
+  const distFrequencies = new Float64Array(DISTANCE_SYMBOLS);
   distFrequencies[0] = Math.max(1, runs);
   distFrequencies[1] = 1;
   const litLengths = codeLengths(litFrequencies, 15);
   const distLengths = codeLengths(distFrequencies, 15);
   const header = treeHeader(litLengths, distLengths);
 
+  // The estimated size decides between coding and storing; room is made for the most the
+  // codes can take (15 bits a byte, as runs take less per byte than literals).
   let dataBits = runs * distLengths[0];
   for (let symbol = 0; symbol < LITERAL_LENGTH_SYMBOLS; symbol++) dataBits += litFrequencies[symbol] * litLengths[symbol];
   for (let code = 0; code < LENGTH_BASE.length; code++) dataBits += litFrequencies[257 + code] * LENGTH_EXTRA[code];
@@ -309,7 +320,7 @@ export function writeRowBlock(writer: BitWriter, block: RowBlock, final: boolean
     writeStored(writer, streamBytes(block), final);
     return;
   }
-  writer.reserve(dynamicBytes + 8);
+  writer.reserve(Math.ceil((3 + header.bits + (streamLength + 1) * 15) / 8) + 8);
   writer.bits(final ? 1 : 0, 1);
   writer.bits(2, 2);
   writeTreeHeader(writer, header);

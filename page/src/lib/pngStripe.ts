@@ -3,7 +3,7 @@
 // joined in order: the first carries the zlib header, every stripe but the last ends on a byte
 // boundary without ending the stream, and the last ends the stream. The stream's Adler-32
 // follows all stripes (see pngFile).
-import { adler32, adler32Words } from './adler32';
+import { ADLER_BASE, ADLER_WORDS, adler32, adler32Words, BYTE_SHIFTS } from './adler32';
 import { BitWriter } from './bitWriter';
 import { crc32 } from './crc32';
 import { finishStream, writeRowBlock, writeSyncFlush } from './deflateRows';
@@ -50,7 +50,8 @@ function wordsOf(pixels: PixelBytes, count: number): Int32Array {
 
 // Filters `count` rows from `firstRow` of `pixels` (rows of `wordsPerRow` RGBA words) into
 // `out`: each byte minus the byte above it, with `above` the row above row 0 (all zero at the
-// top of the image). Four bytes at a time, without borrows between them.
+// top of the image). Four bytes at a time, without borrows between them. Continues `adler`, the
+// Adler-32 of the stream, over each row's filter-type byte and filtered bytes and gives it back.
 export function filterRowsUp(
   pixels: Int32Array,
   wordsPerRow: number,
@@ -58,22 +59,42 @@ export function filterRowsUp(
   count: number,
   above: Int32Array | null,
   out: Int32Array,
-): void {
+  adler = 1,
+): number {
+  const [s0, s1, s2, s3] = BYTE_SHIFTS;
   for (let r = 0; r < count; r++) {
     const row = (firstRow + r) * wordsPerRow;
     const o = r * wordsPerRow;
+    adler = adler32(FILTER_BYTE, 0, 1, adler);
     const upper = row > 0 ? pixels : above;
     if (!upper) {
       out.set(pixels.subarray(row, row + wordsPerRow), o);
+      adler = adler32Words(out, o, o + wordsPerRow, adler);
       continue;
     }
     const up = row > 0 ? row - wordsPerRow : 0;
-    for (let x = 0; x < wordsPerRow; x++) {
-      const a = pixels[row + x];
-      const b = upper[up + x];
-      out[o + x] = ((a | HIGH_BITS) - (b & LOW_BITS)) ^ ((a ^ ~b) & HIGH_BITS);
+    let a = adler & 0xffff;
+    let b = adler >>> 16;
+    for (let x = 0; x < wordsPerRow; ) {
+      const stop = Math.min(wordsPerRow, x + ADLER_WORDS);
+      for (; x < stop; x++) {
+        const p = pixels[row + x];
+        const q = upper[up + x];
+        const word = ((p | HIGH_BITS) - (q & LOW_BITS)) ^ ((p ^ ~q) & HIGH_BITS);
+        out[o + x] = word;
+        const x0 = (word >>> s0) & 255;
+        const x1 = (word >>> s1) & 255;
+        const x2 = (word >>> s2) & 255;
+        const x3 = (word >>> s3) & 255;
+        b += 4 * a + 4 * x0 + 3 * x1 + 2 * x2 + x3;
+        a += x0 + x1 + x2 + x3;
+      }
+      a %= ADLER_BASE;
+      b %= ADLER_BASE;
     }
+    adler = ((b << 16) | a) >>> 0;
   }
+  return adler;
 }
 
 // Codes `rows` rows of `width` RGBA pixels (`pixels` starts with the stripe's first row);
@@ -97,11 +118,7 @@ export function encodeStripe(
   let adler = 1;
   for (let row = 0; row < rows; row += rowsPerBlock) {
     const count = Math.min(rowsPerBlock, rows - row);
-    filterRowsUp(source, wordsPerRow, row, count, aboveWords, scratch);
-    for (let r = 0; r < count; r++) {
-      adler = adler32(FILTER_BYTE, 0, 1, adler);
-      adler = adler32Words(scratch, r * wordsPerRow, (r + 1) * wordsPerRow, adler);
-    }
+    adler = filterRowsUp(source, wordsPerRow, row, count, aboveWords, scratch, adler);
     const block = { words: scratch, bytes: scratchBytes, wordsPerRow, count, filterType: FILTER_UP };
     writeRowBlock(writer, block, position.last && row + count >= rows);
   }
