@@ -38,12 +38,21 @@ TEST(AppContext, HoldsTheProgramsFixedValues) {
   EXPECT_FALSE(main.decorations);
   EXPECT_FALSE(main.drag_drop_enabled);
   EXPECT_FALSE(main.devtools);
-  // The embedded page: the index document and the script, stylesheet and source map it uses.
+  // The embedded page: the index document first, and every asset it names is there.
+  ASSERT_FALSE(context.assets.entries().empty());
+  EXPECT_EQ(context.assets.entries().front().key, "/index.html");
   auto index = context.assets.get("/index.html");
   ASSERT_TRUE(index.has_value());
   std::string html(index->begin(), index->end());
   EXPECT_NE(html.find("<title>Vaskel Creator Studio</title>"), std::string::npos);
-  EXPECT_EQ(context.assets.entries().size(), 4u);
+  std::size_t named = 0;
+  for (std::size_t at = html.find("/assets/"); at != std::string::npos;
+       at = html.find("/assets/", at + 1)) {
+    std::string key = html.substr(at, html.find('"', at) - at);
+    EXPECT_TRUE(context.assets.get(key).has_value()) << key;
+    ++named;
+  }
+  EXPECT_EQ(named, 2u);  // the page script and the stylesheet
 }
 
 TEST(ContextThreadDeathTest, AFailingBuildEndsTheProcessWith101) {
