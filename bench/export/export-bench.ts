@@ -5,7 +5,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { launchApp, type AppSession } from '../../e2e/harness/app.js';
 import { max, mean, printFigures, type Figure } from './figures.js';
-import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, waitForOverlayCycle } from './page-probe.js';
+import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, stallPlace, waitForOverlayCycle } from './page-probe.js';
 import { benchPhotos, type Photo } from './photos.js';
 import { magickDefaultSize, magickSolid, vipsBlurred, vipsSolid, type ToolRun } from './reference-tools.js';
 import { chooseFiles, dismissMessageBox, exportInto, selectAll, useBlurredBackground, waitForCards, writtenFiles } from './ui-steps.js';
@@ -40,6 +40,7 @@ async function runReferences(photos: Photo[], work: string): Promise<References>
 }
 
 interface Phase {
+  stallPlace: string;
   seconds: number; // first user action (file chosen, folder accepted) to the end
   steps: number[]; // ms per photo from the progress line
   texts: string[];
@@ -57,6 +58,7 @@ async function importPhotos(session: AppSession, pid: number, inputs: string[]):
   await waitForCards(session.driver, inputs.length, 10_000);
   const hidden = reading.events.find((event) => event.kind === 'hidden')!;
   return {
+    stallPlace: stallPlace(reading),
     seconds: (hidden.at - start) / 1000,
     steps: progressSteps(reading.events),
     texts: progressTexts(reading.events),
@@ -76,6 +78,7 @@ async function exportPhotos(session: AppSession, pid: number, folder: string, co
   const files = writtenFiles(folder);
   if (files.length !== count) throw new Error(`${files.length} files written into ${folder}, expected ${count}`);
   return {
+    stallPlace: stallPlace(reading),
     seconds: (max(files.map((file) => file.writtenAt)) - accepted) / 1000,
     steps: progressSteps(reading.events),
     texts: progressTexts(reading.events),
@@ -88,6 +91,7 @@ async function exportPhotos(session: AppSession, pid: number, folder: string, co
 function describePhase(name: string, phase: Phase, labels: string[]): void {
   const steps = phase.steps.map((ms, index) => `${labels[index]} ${ms} ms`).join(', ');
   console.log(`${name}: ${phase.seconds.toFixed(2)} s in all; progress line ${phase.texts.join(' | ')}; per photo: ${steps}`);
+  console.log(`  longest timer gap ${phase.maxGap.toFixed(0)} ms, during ${phase.stallPlace}`);
 }
 
 async function main(): Promise<void> {

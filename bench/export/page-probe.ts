@@ -13,15 +13,20 @@ export interface ProbeEvent {
 
 export interface ProbeReading {
   maxGap: number;
+  // Date.now() in the page when the longest gap ended.
+  maxGapAt: number;
   events: ProbeEvent[];
 }
 
 const INSTALL = `
   if (!window.__benchProbe) {
-    const probe = { maxGap: 0, last: performance.now(), events: [] };
+    const probe = { maxGap: 0, maxGapAt: 0, last: performance.now(), events: [] };
     setInterval(() => {
       const now = performance.now();
-      probe.maxGap = Math.max(probe.maxGap, now - probe.last);
+      if (now - probe.last > probe.maxGap) {
+        probe.maxGap = now - probe.last;
+        probe.maxGapAt = Date.now();
+      }
       probe.last = now;
     }, ${PROBE_INTERVAL_MS});
     const progress = document.getElementById('loading-progress');
@@ -33,6 +38,7 @@ const INSTALL = `
     window.__benchProbe = probe;
   }
   window.__benchProbe.maxGap = 0;
+  window.__benchProbe.maxGapAt = 0;
   window.__benchProbe.last = performance.now();
   window.__benchProbe.events = [];
 `;
@@ -43,7 +49,9 @@ export async function resetProbe(driver: WebDriver): Promise<void> {
 }
 
 export async function readProbe(driver: WebDriver): Promise<ProbeReading> {
-  return driver.executeScript('return { maxGap: window.__benchProbe.maxGap, events: window.__benchProbe.events };');
+  return driver.executeScript(
+    'const p = window.__benchProbe; return { maxGap: p.maxGap, maxGapAt: p.maxGapAt, events: p.events };',
+  );
 }
 
 // Waits until the overlay has been shown and hidden again; gives the reading then.
@@ -66,4 +74,12 @@ export function progressSteps(events: ProbeEvent[]): number[] {
 
 export function progressTexts(events: ProbeEvent[]): string[] {
   return events.filter((event) => event.kind === 'progress').map((event) => event.text ?? '');
+}
+
+// Where the longest gap fell: the photo under way (counted from 1) and how far into it, in ms.
+export function stallPlace(reading: ProbeReading): string {
+  const stamps = reading.events.filter((event) => event.kind === 'progress').map((event) => event.at);
+  const index = stamps.findIndex((at) => at >= reading.maxGapAt);
+  if (index <= 0) return 'outside the progress line';
+  return `photo ${index}, ${reading.maxGapAt - stamps[index - 1]} ms after it began`;
 }

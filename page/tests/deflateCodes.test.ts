@@ -1,7 +1,7 @@
 // @vitest-environment node
 // The building blocks of the PNG encoder: Huffman code lengths and codes, Adler-32, CRC-32.
 import { describe, expect, it } from 'vitest';
-import { adler32, adler32Combine, adler32Words } from '../src/lib/adler32';
+import { adler32, adler32Combine } from '../src/lib/adler32';
 import { crc32 } from '../src/lib/crc32';
 import { canonicalCodes, codeLengths } from '../src/lib/huffmanCode';
 
@@ -66,11 +66,5 @@ describe('checksums', () => {
     const second = adler32(data, split);
     expect(adler32Combine(first, second, data.length - split)).toBe(whole);
     expect(adler32(data, split, data.length, first)).toBe(whole);
-  });
-
-  it.each([0, 1, 1387, 1388, 1389, 20000])('gives the same Adler-32 over %i whole words as over their bytes', (words) => {
-    const bytes = Uint8Array.from({ length: words * 4 }, (_, i) => 255 - ((i * 7919) % 256));
-    const view = new Int32Array(bytes.buffer);
-    expect(adler32Words(view, 0, words, 0x12345)).toBe(adler32(bytes, 0, bytes.length, 0x12345));
   });
 });

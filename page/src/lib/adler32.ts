@@ -39,29 +39,5 @@ export function adler32Combine(adlerA: number, adlerB: number, lengthB: number):
 // platform's byte order.
 const LITTLE_ENDIAN = new Uint8Array(Uint32Array.of(1).buffer)[0] === 1;
 export const BYTE_SHIFTS: readonly [number, number, number, number] = LITTLE_ENDIAN ? [0, 8, 16, 24] : [24, 16, 8, 0];
-// Words (four bytes each) before the sums must be reduced.
+// Words (four bytes each) before the sums must be reduced, for code that sums words.
 export const ADLER_WORDS = NMAX >> 2;
-const NMAX_WORDS = ADLER_WORDS;
-
-// Continues `adler` over the bytes of words[start, end), four at a time.
-export function adler32Words(words: Int32Array, start: number, end: number, adler = 1): number {
-  const [s0, s1, s2, s3] = BYTE_SHIFTS;
-  let a = adler & 0xffff;
-  let b = adler >>> 16;
-  let j = start;
-  while (j < end) {
-    const stop = Math.min(end, j + NMAX_WORDS);
-    for (; j < stop; j++) {
-      const word = words[j];
-      const x0 = (word >>> s0) & 255;
-      const x1 = (word >>> s1) & 255;
-      const x2 = (word >>> s2) & 255;
-      const x3 = (word >>> s3) & 255;
-      b += 4 * a + 4 * x0 + 3 * x1 + 2 * x2 + x3;
-      a += x0 + x1 + x2 + x3;
-    }
-    a %= BASE;
-    b %= BASE;
-  }
-  return ((b << 16) | a) >>> 0;
-}

@@ -1,16 +1,17 @@
 // One horizontal stripe of an RGBA image as a piece of a PNG's zlib stream: every row with the
-// Up filter, coded by deflateRows. Stripes are coded independently (on different threads) and
+// Average filter, coded by deflateRows. Stripes are coded independently (on different threads) and
 // joined in order: the first carries the zlib header, every stripe but the last ends on a byte
 // boundary without ending the stream, and the last ends the stream. The stream's Adler-32
 // follows all stripes (see pngFile).
-import { ADLER_BASE, ADLER_WORDS, adler32, adler32Words, BYTE_SHIFTS } from './adler32';
+import { ADLER_BASE, ADLER_WORDS, adler32, BYTE_SHIFTS } from './adler32';
 import { BitWriter } from './bitWriter';
 import { crc32 } from './crc32';
 import { finishStream, writeRowBlock, writeSyncFlush } from './deflateRows';
 
-// The PNG row filter used for every row: each byte minus the byte above it.
-export const FILTER_UP = 2;
-const FILTER_BYTE = new Uint8Array([FILTER_UP]);
+// The PNG row filter used for every row: Average (see filterRows), which on photographs leaves
+// smaller differences than Up or Sub, at little more cost.
+export const FILTER_AVERAGE = 3;
+const FILTER_BYTE = new Uint8Array([FILTER_AVERAGE]);
 // Filtered bytes per deflate block: enough for the codes to pay off, few enough for the codes
 // to follow the image and for the block to stay in the processor's cache.
 const BLOCK_BYTES = 1 << 19;
@@ -19,6 +20,7 @@ const ZLIB_HEADER = [0x78, 0x01];
 
 const HIGH_BITS = 0x80808080 | 0;
 const LOW_BITS = 0x7f7f7f7f;
+const EVEN_BITS = 0xfefefefe | 0;
 
 export interface StripePart {
   // The stripe's piece of the zlib stream.
@@ -48,11 +50,16 @@ function wordsOf(pixels: PixelBytes, count: number): Int32Array {
   return new Int32Array(copy.buffer);
 }
 
+// The top image row has nothing above it: the filter takes zeros there.
+const NOTHING_ABOVE = new Int32Array(0);
+
 // Filters `count` rows from `firstRow` of `pixels` (rows of `wordsPerRow` RGBA words) into
-// `out`: each byte minus the byte above it, with `above` the row above row 0 (all zero at the
-// top of the image). Four bytes at a time, without borrows between them. Continues `adler`, the
-// Adler-32 of the stream, over each row's filter-type byte and filtered bytes and gives it back.
-export function filterRowsUp(
+// `out` with the Average filter: each byte minus the mean (rounded down) of the byte of the
+// pixel to its left and the byte above it, zero where there is none; `above` is the row above
+// row 0 (null at the top of the image). Four bytes (one pixel) at a time, without carries or
+// borrows between them. Continues `adler`, the Adler-32 of the stream, over each row's
+// filter-type byte and filtered bytes and gives it back.
+export function filterRows(
   pixels: Int32Array,
   wordsPerRow: number,
   firstRow: number,
@@ -66,21 +73,20 @@ export function filterRowsUp(
     const row = (firstRow + r) * wordsPerRow;
     const o = r * wordsPerRow;
     adler = adler32(FILTER_BYTE, 0, 1, adler);
-    const upper = row > 0 ? pixels : above;
-    if (!upper) {
-      out.set(pixels.subarray(row, row + wordsPerRow), o);
-      adler = adler32Words(out, o, o + wordsPerRow, adler);
-      continue;
-    }
+    const upper = row > 0 ? pixels : (above ?? NOTHING_ABOVE);
     const up = row > 0 ? row - wordsPerRow : 0;
+    const hasUpper = upper.length > 0;
+    let left = 0;
     let a = adler & 0xffff;
     let b = adler >>> 16;
     for (let x = 0; x < wordsPerRow; ) {
       const stop = Math.min(wordsPerRow, x + ADLER_WORDS);
       for (; x < stop; x++) {
         const p = pixels[row + x];
-        const q = upper[up + x];
-        const word = ((p | HIGH_BITS) - (q & LOW_BITS)) ^ ((p ^ ~q) & HIGH_BITS);
+        const q = hasUpper ? upper[up + x] : 0;
+        const mean = (left & q) + (((left ^ q) & EVEN_BITS) >>> 1);
+        const word = ((p | HIGH_BITS) - (mean & LOW_BITS)) ^ ((p ^ ~mean) & HIGH_BITS);
+        left = p;
         out[o + x] = word;
         const x0 = (word >>> s0) & 255;
         const x1 = (word >>> s1) & 255;
@@ -118,12 +124,12 @@ export function encodeStripe(
   let adler = 1;
   for (let row = 0; row < rows; row += rowsPerBlock) {
     const count = Math.min(rowsPerBlock, rows - row);
-    adler = filterRowsUp(source, wordsPerRow, row, count, aboveWords, scratch, adler);
-    const block = { words: scratch, bytes: scratchBytes, wordsPerRow, count, filterType: FILTER_UP };
+    adler = filterRows(source, wordsPerRow, row, count, aboveWords, scratch, adler);
+    const block = { words: scratch, bytes: scratchBytes, wordsPerRow, count, filterType: FILTER_AVERAGE };
     writeRowBlock(writer, block, position.last && row + count >= rows);
   }
   if (rows === 0 && position.last) {
-    writeRowBlock(writer, { words: scratch, bytes: scratchBytes, wordsPerRow, count: 0, filterType: FILTER_UP }, true);
+    writeRowBlock(writer, { words: scratch, bytes: scratchBytes, wordsPerRow, count: 0, filterType: FILTER_AVERAGE }, true);
   }
   if (position.last) finishStream(writer);
   else writeSyncFlush(writer);
