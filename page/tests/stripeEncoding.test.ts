@@ -27,7 +27,7 @@ function encoders(helpers: number): StripeEncoders {
 }
 
 describe('StripeEncoders', () => {
-  it.each([0, 1, 3])('with %i stripe worker(s) gives a PNG of exactly the pixels and hands them over', async (helpers) => {
+  it.each([0, 1, 3])('with %i stripe worker(s) gives a PNG of exactly the pixels and gives up the pixels of every stripe', async (helpers) => {
     const image = testImages()[4];
     const coder = encoders(helpers);
     expect(coder.stripeCount).toBe(helpers + 1);
@@ -38,8 +38,8 @@ describe('StripeEncoders', () => {
     const file = await coder.encode(stripes, image.width, image.height);
     const decoded = PNG.sync.read(Buffer.from(file));
     expect(Buffer.compare(decoded.data, Buffer.from(image.pixels))).toBe(0);
-    // Every stripe but the first now belongs to its worker.
-    expect(stripes.map((stripe) => stripe.data.byteLength > 0)).toEqual(stripes.map((_, index) => index === 0));
+    // Handed over to a stripe worker, or released once coded.
+    expect(stripes.map((stripe) => stripe.data.byteLength)).toEqual(stripes.map(() => 0));
   });
 
   it('fails when a stripe worker cannot code its stripe', async () => {

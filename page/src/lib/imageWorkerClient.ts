@@ -1,11 +1,7 @@
 // The page's side of the image workers: one image worker that frames and makes thumbnails,
 // and stripe workers (one fewer than the processor's cores, at most 3) that code PNG stripes
-// beside it. Started on first use; a worker that dies is replaced at the next request.
-//
-// A framing leaves a few hundred megabytes of buffers behind in the workers' heaps, which their
-// garbage collectors may keep for a while; the next framing would then hold twice as much.
-// So the workers are ended after each framing (which frees their memory at once) and new ones
-// take the next request.
+// beside it. Started on first use and kept, so that their compiled code stays warm; a worker
+// that dies is replaced at the next request.
 import type { ProcessingOptions } from './processingOptions';
 import type { ImageReply, ImageRequest, StripePortsMessage } from './workerMessages';
 
@@ -21,8 +17,7 @@ export function imageWorkersAvailable(): boolean {
 class ImageWorkers {
   private readonly pending = new Map<number, { resolve(reply: ImageReply): void; reject(error: Error): void }>();
   private nextId = 1;
-  private retiring = false;
-  // No longer takes requests (failed or retired).
+  // No longer takes requests (a worker failed).
   broken = false;
 
   constructor(
@@ -46,26 +41,14 @@ class ImageWorkers {
     const waiting = this.pending.get(reply.id);
     if (!waiting) return;
     this.pending.delete(reply.id);
-    if (this.retiring && this.pending.size === 0) this.end();
     waiting.resolve(reply);
   }
 
-  private end(): void {
+  private fail(error: Error): void {
     this.broken = true;
     for (const worker of [this.imageWorker, ...this.stripeWorkers]) worker.terminate();
-  }
-
-  private fail(error: Error): void {
-    this.end();
     for (const waiting of this.pending.values()) waiting.reject(error);
     this.pending.clear();
-  }
-
-  // Ends the workers once no request is waiting; later requests go to new workers.
-  retire(): void {
-    this.retiring = true;
-    this.broken = true;
-    if (this.pending.size === 0) this.end();
   }
 
   request(body: RequestBody): Promise<ImageReply> {
@@ -99,15 +82,11 @@ async function imageWorkers(): Promise<ImageWorkers> {
   return workers;
 }
 
-// Sends a request about `file` through an object URL that is revoked once the worker is done;
-// `retire` ends the workers after it.
-async function requestAbout(file: Blob, body: (url: string) => RequestBody, retire: boolean): Promise<ImageReply & { ok: true }> {
+// Sends a request about `file` through an object URL that is revoked once the worker is done.
+async function requestAbout(file: Blob, body: (url: string) => RequestBody): Promise<ImageReply & { ok: true }> {
   const url = URL.createObjectURL(file);
   try {
-    const current = await imageWorkers();
-    const answer = current.request(body(url));
-    if (retire) current.retire();
-    const reply = await answer;
+    const reply = await (await imageWorkers()).request(body(url));
     if (!reply.ok) throw new Error(reply.message);
     return reply;
   } finally {
@@ -116,11 +95,11 @@ async function requestAbout(file: Blob, body: (url: string) => RequestBody, reti
 }
 
 export async function frameInWorker(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'frame', url, options: { ...options } }), true);
+  const reply = await requestAbout(file, (url) => ({ kind: 'frame', url, options: { ...options } }));
   return reply.png!;
 }
 
 export async function thumbnailInWorker(file: Blob): Promise<string> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'thumbnail', url }), false);
+  const reply = await requestAbout(file, (url) => ({ kind: 'thumbnail', url }));
   return reply.thumbnail!;
 }

@@ -1,5 +1,6 @@
 // PNG encoding of framed pixels spread over threads: the image worker codes the top stripe
 // and each stripe worker one more, at the same time; the pieces are joined into one file.
+import { releaseBuffer } from './bufferRelease';
 import { pngFile } from './pngFile';
 import { encodeStripe, type StripePart } from './pngStripe';
 import type { StripeReply, StripeRequest } from './workerMessages';
@@ -52,7 +53,9 @@ export class StripeEncoders {
   }
 
   // The PNG file of `stripes` (top to bottom, each a full-width run of rows). The pixels of
-  // every stripe but the first are handed over to the stripe workers.
+  // every stripe but the first are handed over to the stripe workers; the first stripe's and
+  // the coded pieces are released as soon as they are used, so that the workers' memory does
+  // not wait for their garbage collection.
   async encode(stripes: readonly PixelStripe[], width: number, height: number): Promise<Uint8Array> {
     // Each stripe's Up filter needs the row above it, taken before the pixels are handed over.
     const rowsAbove = stripes.map((_, index) =>
@@ -71,7 +74,11 @@ export class StripeEncoders {
     try {
       const top = stripes[0];
       const local = encodeStripe(top.data, width, top.height, null, { first: true, last: last === 0 });
-      return pngFile(width, height, [local, ...(await Promise.all(remote))]);
+      releaseBuffer(top.data.buffer);
+      const parts = [local, ...(await Promise.all(remote))];
+      const file = pngFile(width, height, parts);
+      for (const part of parts) releaseBuffer(part.bytes.buffer);
+      return file;
     } finally {
       await Promise.allSettled(remote);
     }

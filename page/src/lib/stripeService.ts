@@ -1,14 +1,18 @@
 // The stripe workers' side of a port: each request is a stripe of pixels, each answer its
 // piece of the PNG's zlib stream (or the reason it could not be coded).
+import { releaseBuffer } from './bufferRelease';
 import { encodeStripe } from './pngStripe';
 import { errorMessage, type StripeReply, type StripeRequest } from './workerMessages';
 
+// The stripe's pixels are released once coded (see bufferRelease).
 export function answerStripe(request: StripeRequest): StripeReply {
   try {
     const part = encodeStripe(request.pixels, request.width, request.rows, request.above, { first: false, last: request.last });
     return { id: request.id, ok: true, part };
   } catch (error) {
     return { id: request.id, ok: false, message: errorMessage(error) };
+  } finally {
+    releaseBuffer(request.pixels.buffer);
   }
 }
 
