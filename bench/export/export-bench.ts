@@ -26,17 +26,25 @@ interface References {
   magickLevel1: ToolRun[];
 }
 
-async function runReferences(photos: Photo[], work: string): Promise<References> {
-  const refs: References = { vipsSolid: [], vipsBlurred: [], magickDefault: [], magickLevel1: [] };
-  if (!WITH_REFERENCES) return refs;
+// libvips on every photo, added to `runs`. It runs just before and just after each of the app's
+// exports (while the app sits idle), so that both meet the same load on a shared machine.
+async function runVips(
+  job: (photo: Photo, work: string) => Promise<ToolRun>,
+  photos: Photo[],
+  work: string,
+  runs: ToolRun[],
+): Promise<void> {
+  if (!WITH_REFERENCES) return;
+  for (const photo of photos) runs.push(await job(photo, work));
+}
+
+async function runMagick(photos: Photo[], work: string, refs: References): Promise<void> {
+  if (!WITH_REFERENCES) return;
+  console.log('ImageMagick on the same framing ...');
   for (const photo of photos) {
-    console.log(`reference tools on the ${photo.label} photo ...`);
-    refs.vipsSolid.push(await vipsSolid(photo, work));
-    refs.vipsBlurred.push(await vipsBlurred(photo, work));
     refs.magickLevel1.push(await magickSolid(photo, work, 1));
     refs.magickDefault.push(await magickSolid(photo, work));
   }
-  return refs;
 }
 
 interface Phase {
@@ -99,7 +107,7 @@ async function main(): Promise<void> {
   let session: AppSession | undefined;
   try {
     const photos = await benchPhotos(CACHE);
-    const refs = await runReferences(photos, work);
+    const refs: References = { vipsSolid: [], vipsBlurred: [], magickDefault: [], magickLevel1: [] };
 
     const inputFolder = join(work, 'in');
     mkdirSync(inputFolder);
@@ -124,13 +132,18 @@ async function main(): Promise<void> {
     const imported = await importPhotos(session, pid, inputs);
     describePhase('import', imported, labels);
     await selectAll(session.driver);
+    await runVips(vipsSolid, photos, work, refs.vipsSolid);
     const solid = await exportPhotos(session, pid, join(work, 'out-solid'), PHOTO_COUNT);
     describePhase('export, solid frame', solid, labels);
+    await runVips(vipsSolid, photos, work, refs.vipsSolid);
     await useBlurredBackground(session.driver, true);
+    await runVips(vipsBlurred, photos, work, refs.vipsBlurred);
     const blurred = await exportPhotos(session, pid, join(work, 'out-blurred'), PHOTO_COUNT);
     describePhase('export, blurred background', blurred, labels);
+    await runVips(vipsBlurred, photos, work, refs.vipsBlurred);
     await session.close();
     session = undefined;
+    await runMagick(photos, work, refs);
 
     if (WITH_REFERENCES) console.log('ImageMagick re-encoding our files at its default level ...');
     const ours = [...solid.files.slice(0, 2), ...blurred.files.slice(0, 2)];
@@ -176,7 +189,11 @@ async function main(): Promise<void> {
       { name: '   import: thumbnail, mean', value: mean(imported.steps), unit: 'ms' },
       { name: '   import: seconds per photo (file chosen to gallery)', value: imported.seconds / PHOTO_COUNT, unit: 's/photo' },
     ];
-    if (WITH_REFERENCES) printFigures(`Reference tools (mean of the ${photos.map((photo) => photo.label).join(' and ')} photo)`, toolFigures);
+    if (WITH_REFERENCES) {
+      const vipsRuns = (runs: ToolRun[]) => runs.map((run) => run.seconds.toFixed(2)).join(', ');
+      console.log(`\nlibvips runs (s), before and after the app's export: solid ${vipsRuns(refs.vipsSolid)}; blurred ${vipsRuns(refs.vipsBlurred)}`);
+      printFigures(`Reference tools (mean of the ${photos.map((photo) => photo.label).join(' and ')} photo)`, toolFigures);
+    }
     const misses = printFigures(`Vaskel Creator Studio, ${PHOTO_COUNT} photos of 24 MP (${labels.join(', ')})`, ourFigures);
     console.log(misses === 0 ? '\nevery target met' : `\n${misses} target(s) missed`);
   } finally {

@@ -3,7 +3,9 @@
 #   bench/export/run.sh [path/to/vaskel-creator-studio]
 # Environment: VASKEL_BINARY (the app; default build/shell/vaskel-creator-studio),
 # BENCH_PHOTOS (photos imported and exported, default 4), BENCH_CACHE (where the generated
-# photos are kept between runs, default $TMPDIR/vaskel-bench-export).
+# photos are kept between runs, default $TMPDIR/vaskel-bench-export), BENCH_REFERENCES=0 (leave
+# out libvips and ImageMagick for a quick run; the targets that compare with them are then not
+# judged).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
