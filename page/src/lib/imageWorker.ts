@@ -1,5 +1,6 @@
 // Worker that frames files into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
+import { WarmUpWhenIdle, warmUpEncoder } from './encoderWarmUp';
 import { StripeEncoders } from './stripeEncoding';
 import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
 import { frameImageUrl } from './workerFraming';
@@ -24,8 +25,18 @@ async function answer(request: ImageRequest): Promise<void> {
   }
 }
 
+const warmUp = new WarmUpWhenIdle(() => {
+  encoders.warmUp();
+  warmUpEncoder();
+});
+
 scope.onmessage = (event) => {
   const message = event.data as ImageRequest | StripePortsMessage;
-  if ('kind' in message && message.kind === 'stripe-ports') encoders.connect(message.ports);
-  else void answer(message as ImageRequest);
+  if ('kind' in message && message.kind === 'stripe-ports') {
+    encoders.connect(message.ports);
+    warmUp.end();
+    return;
+  }
+  warmUp.begin();
+  void answer(message as ImageRequest).finally(() => warmUp.end());
 };

@@ -3,7 +3,7 @@
 import { releaseBuffer } from './bufferRelease';
 import { pngFile } from './pngFile';
 import { encodeStripe, type StripePart } from './pngStripe';
-import type { StripeReply, StripeRequest } from './workerMessages';
+import type { StripeReply, StripeRequest, StripeWarmUp } from './workerMessages';
 
 // Rows of un-premultiplied RGBA pixels, as getImageData gives them.
 export interface PixelStripe {
@@ -30,6 +30,11 @@ class StripeChannel {
     else waiting.reject(new Error(reply.message));
   }
 
+  warmUp(): void {
+    const message: StripeWarmUp = { kind: 'warm-up' };
+    this.port.postMessage(message);
+  }
+
   // Hands the stripe's pixels over (they are no longer usable here) and waits for its piece.
   encode(request: Omit<StripeRequest, 'id'>): Promise<StripePart> {
     const id = this.nextId++;
@@ -45,6 +50,11 @@ export class StripeEncoders {
 
   connect(ports: MessagePort[]): void {
     this.channels = ports.map((port) => new StripeChannel(port));
+  }
+
+  // Lets every stripe worker warm up its coder.
+  warmUp(): void {
+    for (const channel of this.channels) channel.warmUp();
   }
 
   // How many stripes an image is best read in.

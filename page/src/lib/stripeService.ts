@@ -1,8 +1,9 @@
 // The stripe workers' side of a port: each request is a stripe of pixels, each answer its
 // piece of the PNG's zlib stream (or the reason it could not be coded).
 import { releaseBuffer } from './bufferRelease';
+import { warmUpEncoder } from './encoderWarmUp';
 import { encodeStripe } from './pngStripe';
-import { errorMessage, type StripeReply, type StripeRequest } from './workerMessages';
+import { errorMessage, type StripeReply, type StripeRequest, type StripeWarmUp } from './workerMessages';
 
 // The stripe's pixels are released once coded (see bufferRelease).
 export function answerStripe(request: StripeRequest): StripeReply {
@@ -16,9 +17,13 @@ export function answerStripe(request: StripeRequest): StripeReply {
   }
 }
 
-// Answers the requests that arrive on `port`.
+// Answers the requests that arrive on `port`; a warm-up request gets no answer.
 export function serveStripes(port: MessagePort): void {
   port.onmessage = (message) => {
+    if ((message.data as StripeWarmUp).kind === 'warm-up') {
+      warmUpEncoder();
+      return;
+    }
     const reply = answerStripe(message.data as StripeRequest);
     port.postMessage(reply, reply.ok ? [reply.part.bytes.buffer] : []);
   };

@@ -30,6 +30,11 @@ export interface StripeRequest {
   last: boolean;
 }
 
+// Asks a stripe worker to warm up its coder (see encoderWarmUp).
+export interface StripeWarmUp {
+  kind: 'warm-up';
+}
+
 export type StripeReply = { id: number; ok: true; part: StripePart } | { id: number; ok: false; message: string };
 
 // What a worker's global scope offers that the page's does not.
