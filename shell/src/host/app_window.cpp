@@ -17,22 +17,22 @@ GObjectPtr<GdkPixbuf> pixbuf_from_icon(const WindowIcon& icon) {
                                             WindowIcon::kSize * 4, nullptr, nullptr));
 }
 
-void configure_settings(WebKitSettings* settings, const WindowSpec& spec) {
-  webkit_settings_set_enable_developer_extras(settings, spec.devtools);
-  webkit_settings_set_enable_javascript(settings, spec.javascript_enabled);
+void configure_settings(WebKitSettings* settings, const WindowSpec& window_settings) {
+  webkit_settings_set_enable_developer_extras(settings, window_settings.devtools);
+  webkit_settings_set_enable_javascript(settings, window_settings.javascript_enabled);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   webkit_settings_set_allow_file_access_from_file_urls(settings, FALSE);
   webkit_settings_set_allow_universal_access_from_file_urls(settings, FALSE);
-  if (spec.user_agent) webkit_settings_set_user_agent(settings, spec.user_agent->c_str());
+  if (window_settings.user_agent) webkit_settings_set_user_agent(settings, window_settings.user_agent->c_str());
 }
 
 }  // namespace
 
-AppWindow::AppWindow(const WindowSpec& spec, const WindowIcon& icon, const WebViewSetup& setup)
-    : label_(spec.label), start_uri_(std::string(kPageOrigin) + "/"),
-      visible_on_start_(spec.visible) {
+AppWindow::AppWindow(const WindowSpec& window_settings, const WindowIcon& icon, const WebViewSetup& setup)
+    : label_(window_settings.label), start_uri_(std::string(kPageOrigin) + "/"),
+      visible_on_start_(window_settings.visible) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  if (!window) throw std::runtime_error("cannot create the window " + spec.label);
+  if (!window) throw std::runtime_error("cannot create the window " + window_settings.label);
   window_ = GTK_WINDOW(window);
 
   auto* view = static_cast<GObject*>(g_object_new(WEBKIT_TYPE_WEB_VIEW,
@@ -42,13 +42,13 @@ AppWindow::AppWindow(const WindowSpec& spec, const WindowIcon& icon, const WebVi
                                nullptr));
   if (!view) {
     gtk_widget_destroy(window);
-    throw std::runtime_error("cannot create the web view of the window " + spec.label);
+    throw std::runtime_error("cannot create the web view of the window " + window_settings.label);
   }
   web_view_ = WEBKIT_WEB_VIEW(view);
-  configure_settings(webkit_web_view_get_settings(web_view_), spec);
+  configure_settings(webkit_web_view_get_settings(web_view_), window_settings);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(web_view_));
   gtk_widget_show(GTK_WIDGET(web_view_));
-  apply_spec(spec, icon);
+  apply_window_settings(window_settings, icon);
 
   g_signal_connect(window_, "destroy", G_CALLBACK(handle_destroy), this);
   g_signal_connect(web_view_, "decide-policy", G_CALLBACK(handle_decide_policy), this);
@@ -65,35 +65,35 @@ AppWindow::~AppWindow() {
   }
 }
 
-void AppWindow::apply_spec(const WindowSpec& spec, const WindowIcon& icon) {
-  gtk_window_set_title(window_, spec.title.c_str());
-  gtk_window_set_decorated(window_, spec.decorations);
-  gtk_window_set_resizable(window_, spec.resizable);
-  gtk_window_set_default_size(window_, spec.width, spec.height);
+void AppWindow::apply_window_settings(const WindowSpec& window_settings, const WindowIcon& icon) {
+  gtk_window_set_title(window_, window_settings.title.c_str());
+  gtk_window_set_decorated(window_, window_settings.decorations);
+  gtk_window_set_resizable(window_, window_settings.resizable);
+  gtk_window_set_default_size(window_, window_settings.width, window_settings.height);
   gtk_window_set_accept_focus(window_, TRUE);
-  gtk_window_set_focus_on_map(window_, spec.focus);
-  gtk_window_set_keep_above(window_, spec.always_on_top);
-  gtk_window_set_keep_below(window_, spec.always_on_bottom);
-  gtk_window_set_skip_taskbar_hint(window_, spec.skip_taskbar);
-  gtk_window_set_deletable(window_, spec.closable);
+  gtk_window_set_focus_on_map(window_, window_settings.focus);
+  gtk_window_set_keep_above(window_, window_settings.always_on_top);
+  gtk_window_set_keep_below(window_, window_settings.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window_, window_settings.skip_taskbar);
+  gtk_window_set_deletable(window_, window_settings.closable);
 
   GdkGeometry hints{};
   int mask = 0;
-  if (spec.min_width || spec.min_height) {
-    hints.min_width = spec.min_width.value_or(0);
-    hints.min_height = spec.min_height.value_or(0);
+  if (window_settings.min_width || window_settings.min_height) {
+    hints.min_width = window_settings.min_width.value_or(0);
+    hints.min_height = window_settings.min_height.value_or(0);
     mask |= GDK_HINT_MIN_SIZE;
   }
-  if (spec.max_width || spec.max_height) {
-    hints.max_width = spec.max_width.value_or(G_MAXINT16);
-    hints.max_height = spec.max_height.value_or(G_MAXINT16);
+  if (window_settings.max_width || window_settings.max_height) {
+    hints.max_width = window_settings.max_width.value_or(G_MAXINT16);
+    hints.max_height = window_settings.max_height.value_or(G_MAXINT16);
     mask |= GDK_HINT_MAX_SIZE;
   }
   if (mask) gtk_window_set_geometry_hints(window_, nullptr, &hints, GdkWindowHints(mask));
-  if (spec.x && spec.y) gtk_window_move(window_, *spec.x, *spec.y);
-  if (spec.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
-  if (spec.maximized) gtk_window_maximize(window_);
-  if (spec.fullscreen) gtk_window_fullscreen(window_);
+  if (window_settings.x && window_settings.y) gtk_window_move(window_, *window_settings.x, *window_settings.y);
+  if (window_settings.center) gtk_window_set_position(window_, GTK_WIN_POS_CENTER);
+  if (window_settings.maximized) gtk_window_maximize(window_);
+  if (window_settings.fullscreen) gtk_window_fullscreen(window_);
 
   if (auto pixbuf = pixbuf_from_icon(icon)) gtk_window_set_icon(window_, pixbuf.get());
 }

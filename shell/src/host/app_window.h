@@ -22,7 +22,7 @@ struct WebViewSetup {
 class AppWindow final : public Window {
  public:
   // Throws std::runtime_error when the window or its web view cannot be created.
-  AppWindow(const WindowSpec& spec, const WindowIcon& icon, const WebViewSetup& setup);
+  AppWindow(const WindowSpec& window_settings, const WindowIcon& icon, const WebViewSetup& setup);
   ~AppWindow() override;
   AppWindow(const AppWindow&) = delete;
   AppWindow& operator=(const AppWindow&) = delete;
@@ -48,7 +48,7 @@ class AppWindow final : public Window {
                                       WebKitHitTestResult*, AppWindow*);
   static void handle_close(WebKitWebView*, AppWindow*);
 
-  void apply_spec(const WindowSpec& spec, const WindowIcon& icon);
+  void apply_window_settings(const WindowSpec& window_settings, const WindowIcon& icon);
 
   std::string label_;
   std::string start_uri_;

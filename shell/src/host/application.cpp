@@ -133,10 +133,10 @@ int Application::run() {
 }
 
 void Application::create_configured_windows() {
-  for (const WindowSpec& spec : state_->context.config.windows) {
-    if (!spec.create) continue;
+  for (const WindowSpec& window_settings : state_->context.config.windows) {
+    if (!window_settings.create) continue;
     try {
-      create_window(spec);
+      create_window(window_settings);
     } catch (const std::exception& error) {
       std::fprintf(stderr, "Failed to setup app: %s\n", error.what());
       std::fflush(stderr);
@@ -146,16 +146,16 @@ void Application::create_configured_windows() {
   if (state_->windows.empty()) gtk_main_quit();
 }
 
-void Application::create_window(const WindowSpec& spec) {
+void Application::create_window(const WindowSpec& window_settings) {
   State& s = *state_;
   auto scripts = adopt_ref(webkit_user_content_manager_new());
-  add_page_script(scripts.get(), internal_bridge_script(spec.label, spec.label, s.invoke_key));
+  add_page_script(scripts.get(), internal_bridge_script(window_settings.label, window_settings.label, s.invoke_key));
   for (auto& facility : s.facilities)
     for (const std::string& script : facility->page_scripts()) add_page_script(scripts.get(), script);
   add_page_script(scripts.get(), drag_support_script());
 
   auto window = std::make_unique<AppWindow>(
-      spec, s.context.icon, WebViewSetup{s.web_context, scripts.get(), s.automation});
+      window_settings, s.context.icon, WebViewSetup{s.web_context, scripts.get(), s.automation});
   AppWindow* raw = window.get();
   raw->on_destroyed([this, raw] { window_destroyed(raw); });
   s.windows.push_back(std::move(window));

@@ -44,7 +44,7 @@ class Application final : public Host {
   explicit Application(std::unique_ptr<State> state);
   void initialise_facilities();
   void create_configured_windows();
-  void create_window(const WindowSpec& spec);
+  void create_window(const WindowSpec& window_settings);
   void window_destroyed(Window* window);
 
   std::unique_ptr<State> state_;
