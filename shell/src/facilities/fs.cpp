@@ -22,11 +22,12 @@ class FsFacility final : public Facility {
 
  private:
   static Answer write_file_command(const Invocation& invocation, const PathScope& scope) {
+    MemoryByteSource whole_body(invocation.body);
     WriteFileRequest request{
         .path_field = invocation.header("path"),
         .options_field = invocation.header("options"),
         .content_type = invocation.header("content-type").value_or(""),
-        .body = invocation.body,
+        .body = invocation.streamed_body ? *invocation.streamed_body : whole_body,
         .global_scope = invocation.global_scope,
         .command_scope = invocation.command_scope,
     };

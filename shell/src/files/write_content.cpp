@@ -32,12 +32,17 @@ void decode_json_array(std::span<const std::uint8_t> body, std::vector<std::uint
 
 }  // namespace
 
+BodyEncoding body_encoding(std::string_view content_type) {
+  const std::string type = media_type(content_type);
+  if (type == "application/octet-stream") return BodyEncoding::Raw;
+  if (type != "application/json") unexpected_body();
+  return BodyEncoding::JsonArray;
+}
+
 std::span<const std::uint8_t> file_content_from_body(std::string_view content_type,
                                                      std::span<const std::uint8_t> body,
                                                      std::vector<std::uint8_t>& decoded) {
-  const std::string type = media_type(content_type);
-  if (type == "application/octet-stream") return body;
-  if (type != "application/json") unexpected_body();
+  if (body_encoding(content_type) == BodyEncoding::Raw) return body;
   decode_json_array(body, decoded);
   return decoded;
 }

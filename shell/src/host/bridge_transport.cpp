@@ -139,7 +139,11 @@ void BridgeTransport::run_on_worker(WebKitURISchemeRequest* request, Invocation 
               declared_length]() mutable {
     Answer answer = Answer::ok();
     try {
-      invocation.body = read_request_body(body_stream.get(), body_limit, declared_length);
+      RequestBodyStream streamed_body(body_stream.get(), body_limit);
+      if (takes_streamed_body(invocation.command))
+        invocation.streamed_body = &streamed_body;
+      else
+        invocation.body = read_request_body(body_stream.get(), body_limit, declared_length);
       answer = handler(invocation);
     } catch (const CommandError& error) {
       answer = Answer::error(error.what());
@@ -150,6 +154,7 @@ void BridgeTransport::run_on_worker(WebKitURISchemeRequest* request, Invocation 
     }
     // The body can be large: it goes before the answer waits for the main thread.
     std::vector<std::uint8_t>().swap(invocation.body);
+    invocation.streamed_body = nullptr;
     setup_.host->post_to_main([held_request, answer = std::move(answer)] {
       finish_with_answer(held_request.get(), answer);
     });

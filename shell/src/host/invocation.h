@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/scope.h"
+#include "files/byte_source.h"
 
 namespace vaskel {
 
@@ -22,7 +23,10 @@ struct Invocation {
   std::string window_label;   // window of the web view that sent it
   std::string webview_label;
   std::map<std::string, std::string> headers;  // header names in lower case
-  std::vector<std::uint8_t> body;
+  std::vector<std::uint8_t> body;  // JSON arguments, read whole before the handler runs
+  // For a command whose body is content (a file's bytes): the body, for the handler to read
+  // as it goes; `body` stays empty. Valid while the handler runs.
+  ByteSource* streamed_body = nullptr;
   ScopeSet global_scope;                  // the facility's global scope
   std::optional<ScopeSet> command_scope;  // the grant's scope, when it names one
 

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "files/byte_source.h"
 #include "files/file_command_error.h"
 #include "files/file_writer.h"
 #include "files/path_check.h"
@@ -33,13 +35,16 @@ struct Write {
   std::string content_type = "application/octet-stream";
   std::string content;
 
-  WriteFileRequest request() const {
+  WriteFileRequest request(ByteSource& body) const {
     return {.path_field = path_field,
             .options_field = options_field,
             .content_type = content_type,
-            .body = {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()},
+            .body = body,
             .global_scope = {},
             .command_scope = std::nullopt};
+  }
+  std::span<const std::uint8_t> bytes() const {
+    return {reinterpret_cast<const std::uint8_t*>(content.data()), content.size()};
   }
 };
 
@@ -47,7 +52,10 @@ Write raw_write(const std::string& path, const std::string& content) {
   return {.path_field = encoded(path), .content = content};
 }
 
-void write(const Write& call, const PathScope& scope) { write_file(call.request(), scope); }
+void write(const Write& call, const PathScope& scope) {
+  MemoryByteSource body(call.bytes());
+  write_file(call.request(body), scope);
+}
 
 std::string failure_of(const Write& call, const PathScope& scope) {
   try {
@@ -278,6 +286,67 @@ TEST_F(WriteFileTest, AWriteFailingPartWayRemovesTheFileItCreatedButKeepsOneThat
   // The next write to the same name goes through.
   write(raw_write(fresh, "png"), scope);
   EXPECT_EQ(read_file(fresh), "png");
+}
+
+// A body that arrives in pieces of at most `piece` bytes and fails with `failure` once
+// `fail_after` bytes have been read.
+class PiecewiseBody final : public ByteSource {
+ public:
+  PiecewiseBody(std::string content, std::size_t piece,
+                std::size_t fail_after = std::string::npos, std::string failure = "")
+      : content_(std::move(content)), piece_(piece), fail_after_(fail_after),
+        failure_(std::move(failure)) {}
+
+  std::size_t read(std::span<std::uint8_t> into) override {
+    if (at_ >= fail_after_) throw std::runtime_error(failure_);
+    const std::size_t count = std::min({into.size(), piece_, content_.size() - at_,
+                                        fail_after_ - at_});
+    std::memcpy(into.data(), content_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string content_;
+  std::size_t piece_;
+  std::size_t fail_after_;
+  std::string failure_;
+  std::size_t at_ = 0;
+};
+
+std::string failure_writing(const std::string& path, PiecewiseBody& body, const PathScope& scope) {
+  try {
+    write_file(raw_write(path, "").request(body), scope);
+  } catch (const std::exception& error) {
+    return error.what();
+  }
+  return "(no failure)";
+}
+
+TEST_F(WriteFileTest, ABodyReadInPiecesIsWrittenWhole) {
+  std::string content(5 * 1024 * 1024 + 3, '\0');
+  std::mt19937 random(11);
+  for (auto& c : content) c = static_cast<char>(random());
+  for (std::size_t piece : {std::size_t{1} << 20, std::size_t{65537}, std::size_t{3} << 20}) {
+    const std::string path = out + "/pieces-" + std::to_string(piece) + ".png";
+    PiecewiseBody body(content, piece);
+    EXPECT_EQ(failure_writing(path, body, scope), "(no failure)");
+    EXPECT_EQ(read_file(path), content) << piece;
+  }
+}
+
+TEST_F(WriteFileTest, ABodyThatCannotBeReadLeavesNoFileBehind) {
+  const std::string content(3 * 1024 * 1024, 'x');
+  const std::string existing = temp.make_file("Out/existing.png", "old picture");
+  const std::string fresh = out + "/fresh.png";
+  // Failing before its first byte: the existing file is not even opened.
+  PiecewiseBody failing_at_once(content, 4096, 0, "cannot read the request body: gone");
+  EXPECT_EQ(failure_writing(existing, failing_at_once, scope), "cannot read the request body: gone");
+  EXPECT_EQ(read_file(existing), "old picture");
+  // Failing part-way: a file the write created goes again.
+  PiecewiseBody failing_later(content, 1 << 20, 2 << 20, "request body too large");
+  EXPECT_EQ(failure_writing(fresh, failing_later, scope), "request body too large");
+  EXPECT_FALSE(std::filesystem::exists(fresh));
 }
 
 }  // namespace

@@ -63,6 +63,27 @@ TEST(RequestBody, StopsOneBytePastTheLimit) {
   EXPECT_EQ(source.read_so_far(), 2 * 1024 * 1024 + 1);
 }
 
+TEST(RequestBody, AStreamedBodyCountsEveryReadTowardsTheLimit) {
+  std::uint8_t piece[4];
+  MemoryStream exact("0123456789");
+  RequestBodyStream whole(exact.stream, 10);
+  std::string read;
+  for (std::size_t got; (got = whole.read(piece)) > 0;) read.append(piece, piece + got);
+  EXPECT_EQ(read, "0123456789");
+
+  MemoryStream longer("0123456789");
+  RequestBodyStream limited(longer.stream, 6);
+  EXPECT_EQ(limited.read(piece), 4u);
+  EXPECT_THROW(
+      try { limited.read(piece); } catch (const CommandError& error) {
+        EXPECT_STREQ(error.what(), "request body too large");
+        throw;
+      },
+      CommandError);
+  EXPECT_EQ(longer.read_so_far(), 7);
+  EXPECT_EQ(RequestBodyStream(nullptr, 10).read(piece), 0u);
+}
+
 TEST(RequestBody, ADeclaredLengthPastTheLimitIsRefusedBeforeReading) {
   MemoryStream source("0123456789");
   EXPECT_EQ(failure_of_reading(source.stream, 9, 10), "request body too large");
