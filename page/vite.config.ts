@@ -1,4 +1,29 @@
+import { readFile } from 'node:fs/promises';
+import asc from 'assemblyscript/asc';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
+
+// `import bytes from '<file>.ts?wasm'` compiles an AssemblyScript file and gives its
+// WebAssembly module's bytes (a few kilobytes, inlined in the importing chunk).
+function assemblyScript(): Plugin {
+  return {
+    name: 'vaskel-assemblyscript',
+    enforce: 'pre',
+    async load(id) {
+      if (!id.endsWith('.ts?wasm')) return null;
+      const file = id.slice(0, -'?wasm'.length);
+      this.addWatchFile(file);
+      const result = await asc.compileString(await readFile(file, 'utf8'), {
+        optimizeLevel: 3,
+        runtime: 'stub',
+        noAssert: true,
+      });
+      if (result.error || !result.binary) throw new Error(`AssemblyScript failed on ${file}: ${result.stderr.toString()}`);
+      const base64 = Buffer.from(result.binary).toString('base64');
+      return `export default Uint8Array.from(atob(${JSON.stringify(base64)}), (c) => c.charCodeAt(0));`;
+    },
+  };
+}
 
 // Icons that the stylesheet uses as masks travel inside it as data URLs; every other asset is
 // a file of its own.
@@ -10,6 +35,8 @@ function inlineAsset(filePath: string): boolean {
 // VASKEL_PAGE_OUT so that the source tree stays clean.
 export default defineConfig({
   base: '/',
+  plugins: [assemblyScript()],
+  worker: { plugins: () => [assemblyScript()] },
   build: {
     outDir: process.env.VASKEL_PAGE_OUT ?? 'dist',
     emptyOutDir: true,

@@ -13,8 +13,9 @@ packages=(
   desktop-file-utils appstream dbus-x11 at-spi2-core
   python3 python3-gi gir1.2-gtk-3.0   # reads message-box texts from the clipboard in tests
   clang libclang-rt-14-dev
+  libjpeg-turbo-progs imagemagick   # cjpeg/djpeg and convert make and check test images
   # benchmarks: the reference tools measured beside us
-  imagemagick libvips-tools
+  libvips-tools
 )
 
 missing=()

@@ -4,6 +4,7 @@ import { WarmUpWhenIdle, warmUpEncoder } from './encoderWarmUp';
 import { StripeEncoders } from './stripeEncoding';
 import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
 import { frameImageUrl } from './workerFraming';
+import { warmUpThumbnails } from './thumbnailWarmUp';
 import { thumbnailOfUrl } from './workerThumbnail';
 
 const scope = self as unknown as WorkerScope;
@@ -28,6 +29,7 @@ async function answer(request: ImageRequest): Promise<void> {
 const warmUp = new WarmUpWhenIdle(() => {
   encoders.warmUp();
   warmUpEncoder();
+  warmUpThumbnails().catch((error) => console.warn('Thumbnail warm-up failed:', error));
 });
 
 scope.onmessage = (event) => {

@@ -1,7 +1,7 @@
 // The page's side of the image workers: one image worker that frames and makes thumbnails,
 // and stripe workers (one fewer than the processor's cores, at most 3) that code PNG stripes
-// beside it. Started on first use and kept, so that their compiled code stays warm; a worker
-// that dies is replaced at the next request.
+// beside it. Started with the page (or on first use) and kept, so that their compiled code
+// stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from './processingOptions';
 import type { ImageReply, ImageRequest, StripePortsMessage } from './workerMessages';
 
@@ -80,6 +80,11 @@ async function imageWorkers(): Promise<ImageWorkers> {
   }
   workers = startWorkers();
   return workers;
+}
+
+// Starts the workers ahead of the first request, so that it does not wait for them.
+export function startImageWorkers(): void {
+  if (imageWorkersAvailable()) void imageWorkers().catch(() => undefined);
 }
 
 // Sends a request about `file` through an object URL that is revoked once the worker is done.

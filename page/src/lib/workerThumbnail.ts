@@ -1,10 +1,14 @@
-// Gallery thumbnails in the image worker: the image decoded at (or reduced to) the thumbnail's
-// size by the decoder's own resampling, drawn onto a canvas of the thumbnail's size and encoded
-// as JPEG. A JPEG without an orientation tag is decoded straight to the reduced size, which
-// spares the full-size image.
+// Gallery thumbnails in the image worker: the image reduced to the thumbnail's size, drawn onto
+// a canvas of the thumbnail's size and encoded as JPEG. A large baseline JPEG is reduced from
+// its 8 x 8 block averages (an eighth of its size, several times faster than decoding it);
+// another JPEG without an orientation tag is decoded straight to the reduced size; anything
+// else is decoded whole and reduced by the decoder's own resampling.
+import { shrinkByArea } from './areaResample';
 import { createCanvas } from './canvas';
-import { decodeImage, fetchImageFile, fileHead } from './imageDecoding';
-import { readJpegHeader } from './jpegHeader';
+import { decodeImage, fetchImageBytes, HEAD_BYTES } from './imageDecoding';
+import { jpegEighthImage } from './jpegEighthImage';
+import { readJpegHeader, type JpegHeader } from './jpegHeader';
+import { orientUpright, swapsSides } from './pixelOrientation';
 import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
 
 function dataUrlOf(blob: Blob): Promise<string> {
@@ -20,9 +24,38 @@ function reducedOptions(size: ThumbnailSize): ImageBitmapOptions {
   return { resizeWidth: Math.ceil(size.drawWidth), resizeHeight: Math.ceil(size.drawHeight), resizeQuality: 'high' };
 }
 
+interface ReducedImage {
+  image: ImageBitmap;
+  size: ThumbnailSize;
+}
+
+// The JPEG through its block averages, turned upright and shrunk by area to the drawing size
+// (rounded up); null when the eighth would be smaller than that or the file is not one the
+// block averages can stand for.
+async function fromBlockAverages(bytes: Uint8Array, header: JpegHeader): Promise<ReducedImage | null> {
+  const [width, height] = swapsSides(header.orientation) ? [header.height, header.width] : [header.width, header.height];
+  const size = thumbnailSize(width, height);
+  const target = { width: Math.ceil(size.drawWidth), height: Math.ceil(size.drawHeight) };
+  if (size.width === 0 || size.height === 0 || Math.ceil(width / 8) < target.width || Math.ceil(height / 8) < target.height) return null;
+  let eighth;
+  try {
+    eighth = jpegEighthImage(bytes);
+  } catch (error) {
+    // Say, no memory for the WebAssembly module: the web view's decoder may still manage.
+    console.warn('Block averages failed; decoding the whole image:', error);
+    return null;
+  }
+  if (!eighth) return null;
+  const shrunk = shrinkByArea(orientUpright(eighth, header.orientation), target.width, target.height);
+  return { image: await createImageBitmap(new ImageData(shrunk.rgba, shrunk.width, shrunk.height)), size };
+}
+
 // The image at the thumbnail's drawing size (rounded up), or null when the thumbnail is empty.
-async function reducedImage(file: Blob): Promise<{ image: ImageBitmap; size: ThumbnailSize } | null> {
-  const header = readJpegHeader(await fileHead(file));
+async function reducedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
+  const header = readJpegHeader(bytes.subarray(0, HEAD_BYTES));
+  const averaged = header && (await fromBlockAverages(bytes, header));
+  if (averaged) return averaged;
+  const file = new Blob([bytes]);
   if (header && header.orientation === 1) {
     const size = thumbnailSize(header.width, header.height);
     if (size.width > 0 && size.height > 0) {
@@ -43,7 +76,7 @@ async function reducedImage(file: Blob): Promise<{ image: ImageBitmap; size: Thu
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
-  const reduced = await reducedImage(await fetchImageFile(url));
+  const reduced = await reducedImage(await fetchImageBytes(url));
   try {
     const surface = createCanvas();
     if (!surface) throw new Error('Canvas context failed');

@@ -1,0 +1,191 @@
+// The DC coefficients of a baseline JPEG scan, its AC coefficients only stepped over: the hot
+// loop of a gallery thumbnail, compiled to WebAssembly (AssemblyScript). The caller lays out
+// the scan's data, one descriptor per component and the blocks of an MCU in linear memory; the
+// offsets within a descriptor are exported so that it uses the same ones.
+
+const LOOKUP_BITS: i32 = 9;
+const LOOKUP_MASK: u64 = (1 << LOOKUP_BITS) - 1;
+const STEP_BITS: i32 = 12;
+const STEP_MASK: u64 = (1 << STEP_BITS) - 1;
+
+// A component's descriptor: its Huffman tables (see jpegHuffman.ts), where its coefficients go
+// (blocks in raster order, `STRIDE` to a row) and its blocks across and down in one MCU.
+export const DC_LOOKUP: usize = 0; // i32[1 << LOOKUP_BITS]
+export const AC_STEPS: usize = 2048; // i32[1 << STEP_BITS]
+export const DC_MAX_CODE: usize = 18432; // i32[17]
+export const DC_OFFSET: usize = 18512; // i32[17]
+export const AC_MAX_CODE: usize = 18592; // i32[17]
+export const AC_OFFSET: usize = 18672; // i32[17]
+export const DC_SYMBOLS: usize = 18752; // u8[256]
+export const AC_SYMBOLS: usize = 19008; // u8[256]
+export const COEFFICIENTS: usize = 19264; // i32: address of i32[STRIDE * rows]
+export const STRIDE: usize = 19268; // i32
+export const BLOCKS_ACROSS: usize = 19272; // i32
+export const BLOCKS_DOWN: usize = 19276; // i32
+export const COMPONENT_SIZE: usize = 19456;
+// An MCU's blocks: for each, i32 component index, row and column within the MCU.
+export const LAYOUT_ENTRY_SIZE: usize = 12;
+
+const CORRUPT: i32 = -1;
+
+// The bit reader's state between calls: the low `bits` bits of `acc` are the stream's next bits.
+let pos: i32 = 0;
+let acc: u64 = 0;
+let bits: i32 = 0;
+let atMarker: bool = false;
+let zerosFed: i32 = 0;
+
+// symbol << 8 | length of a long code, or -1.
+function longCode(component: usize, maxCode: usize, offset: usize, symbols: usize): i32 {
+  for (let length: i32 = LOOKUP_BITS + 1; length <= 16; length++) {
+    const code = <i32>((acc >>> <u64>(bits - length)) & <u64>((1 << length) - 1));
+    if (code <= load<i32>(component + maxCode + (<usize>length << 2))) {
+      const index = load<i32>(component + offset + (<usize>length << 2)) + code;
+      return (<i32>load<u8>(component + symbols + <usize>index) << 8) | length;
+    }
+  }
+  return CORRUPT;
+}
+
+// Byte by byte, minding 0xFF bytes and markers, until at least 32 bits are there.
+function refillSlowly(data: usize, length: i32): void {
+  let p = pos;
+  let a = acc;
+  let b = bits;
+  while (b < 32) {
+    let byte: u64 = 0;
+    if (!atMarker && p < length) {
+      byte = <u64>load<u8>(data + <usize>p);
+      if (byte != 0xff) p++;
+      else if (p + 1 < length && load<u8>(data + <usize>p + 1) == 0) p += 2;
+      else atMarker = true;
+    } else atMarker = true;
+    if (atMarker) {
+      byte = 0;
+      zerosFed += 8;
+    }
+    a = (a << 8) | byte;
+    b += 8;
+  }
+  pos = p;
+  acc = a;
+  bits = b;
+}
+
+function skipToRestart(data: usize, length: i32): bool {
+  if (zerosFed > bits) return false;
+  let p = pos;
+  while (p + 1 < length) {
+    const a = load<u8>(data + <usize>p);
+    const b = load<u8>(data + <usize>p + 1);
+    if (a == 0xff && b != 0 && b != 0xff) break;
+    p++;
+  }
+  if (p + 1 >= length) return false;
+  const marker = load<u8>(data + <usize>p + 1);
+  if (marker < 0xd0 || marker > 0xd7) return false;
+  pos = p + 2;
+  acc = 0;
+  bits = 0;
+  zerosFed = 0;
+  atMarker = false;
+  return true;
+}
+
+// Decodes `mcusAcross` x `mcusDown` MCUs of the scan whose data starts at `data + start`
+// (`length` bytes from `data` in all), with a restart marker every `interval` MCUs (0: none).
+// Returns 0, or -1 when the data is broken.
+export function decodeScan(
+  data: usize, length: i32, start: i32,
+  components: usize, layout: usize, blocksPerMcu: i32,
+  mcusAcross: i32, mcusDown: i32, interval: i32,
+): i32 {
+  pos = start;
+  acc = 0;
+  bits = 0;
+  atMarker = false;
+  zerosFed = 0;
+  let mcu: i32 = 0;
+  let p0: i32 = 0, p1: i32 = 0, p2: i32 = 0;
+  for (let my: i32 = 0; my < mcusDown; my++) {
+    for (let mx: i32 = 0; mx < mcusAcross; mx++, mcu++) {
+      if (interval > 0 && mcu > 0 && mcu % interval == 0) {
+        if (!skipToRestart(data, length)) return CORRUPT;
+        p0 = 0; p1 = 0; p2 = 0;
+      }
+      for (let b: i32 = 0; b < blocksPerMcu; b++) {
+        const c = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE);
+        const component = components + <usize>c * COMPONENT_SIZE;
+        // DC: its difference from the previous block's.
+        if (bits < 32) refillSlowly(data, length);
+        let entry = load<i32>(component + DC_LOOKUP + (<usize>((acc >>> <u64>(bits - LOOKUP_BITS)) & LOOKUP_MASK) << 2));
+        if (entry == 0) entry = longCode(component, DC_MAX_CODE, DC_OFFSET, DC_SYMBOLS);
+        if (entry < 0) return CORRUPT;
+        bits -= entry & 255;
+        const size = entry >> 8;
+        if (size > 16) return CORRUPT;
+        if (bits < size) refillSlowly(data, length);
+        let prediction = c == 0 ? p0 : c == 1 ? p1 : p2;
+        if (size > 0) {
+          let diff = <i32>((acc >>> <u64>(bits - size)) & <u64>((1 << size) - 1));
+          bits -= size;
+          if (diff < (1 << (size - 1))) diff += 1 - (1 << size);
+          prediction += diff;
+          if (c == 0) p0 = prediction; else if (c == 1) p1 = prediction; else p2 = prediction;
+        }
+        const down = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE + 4);
+        const across = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE + 8);
+        const index = (my * load<i32>(component + BLOCKS_DOWN) + down) * load<i32>(component + STRIDE)
+          + mx * load<i32>(component + BLOCKS_ACROSS) + across;
+        store<i32>(<usize>load<i32>(component + COEFFICIENTS) + (<usize>index << 2), prediction);
+
+        // AC: stepped over, one or two symbols at a time (see acStepTable); a step that
+        // reaches the end of the block takes the first symbol only, since the next one may
+        // belong to the next block.
+        const steps = component + AC_STEPS;
+        let k: i32 = 1;
+        let a = acc;
+        let n = bits;
+        while (k < 64) {
+          if (n < 32) {
+            if (!atMarker && pos + 4 <= length) {
+              const word = load<u32>(data + <usize>pos);
+              const inverted = ~word;
+              if (((inverted - 0x01010101) & ~inverted & 0x80808080) == 0) {
+                a = (a << 32) | <u64>bswap<u32>(word);
+                n += 32;
+                pos += 4;
+              }
+            }
+            if (n < 32) {
+              acc = a;
+              bits = n;
+              refillSlowly(data, length);
+              a = acc;
+              n = bits;
+            }
+          }
+          const step = load<i32>(steps + (<usize>((a >>> <u64>(n - STEP_BITS)) & STEP_MASK) << 2));
+          if (step != 0) {
+            const first = (step >> 5) & 127;
+            const single = k + first >= 64;
+            n -= select<i32>(step & 31, (step >> 12) & 31, single);
+            k += select<i32>(first, step >>> 17, single);
+            continue;
+          }
+          acc = a;
+          bits = n;
+          const code = longCode(component, AC_MAX_CODE, AC_OFFSET, AC_SYMBOLS);
+          if (code < 0) return CORRUPT;
+          const symbol = code >> 8;
+          n -= (code & 255) + (symbol & 15);
+          k += symbol == 0 ? 64 : (symbol >> 4) + 1;
+        }
+        acc = a;
+        bits = n;
+      }
+    }
+  }
+  if (zerosFed > bits) return CORRUPT;
+  return 0;
+}

@@ -1,0 +1,104 @@
+// @vitest-environment node
+// A JPEG at an eighth of its size from its block averages, against libjpeg-turbo (cjpeg codes
+// the files, djpeg decodes them) and the true block means of the decoded picture.
+import { execFileSync } from 'node:child_process';
+import { describe, expect, it } from 'vitest';
+import { jpegEighthImage } from '../src/lib/jpegEighthImage';
+import type { RgbaImage } from '../src/lib/rgbaImage';
+import { DISPLAY_P3_D50, iccProfile, withProfile } from './iccProfiles';
+import { blockMeans, cjpeg, djpeg, testPicture, type RgbPicture } from './jpegFiles';
+
+// Mean and largest difference of the RGB samples.
+function difference(ours: RgbaImage, reference: RgbPicture): { mean: number; max: number } {
+  expect([ours.width, ours.height]).toEqual([reference.width, reference.height]);
+  let sum = 0;
+  let max = 0;
+  for (let i = 0; i < reference.width * reference.height; i++) {
+    for (let c = 0; c < 3; c++) {
+      const d = Math.abs(ours.rgba[i * 4 + c] - reference.rgb[i * 3 + c]);
+      sum += d;
+      max = Math.max(max, d);
+    }
+    expect(ours.rgba[i * 4 + 3]).toBe(255);
+  }
+  return { mean: sum / (reference.width * reference.height * 3), max };
+}
+
+// Odd sizes leave partial blocks and MCUs at the right and bottom edges.
+const detailed = testPicture(403, 301);
+// Colours that change slowly, so that subsampled chroma still has the picture's block means.
+const smooth: RgbPicture = {
+  width: 403,
+  height: 301,
+  rgb: Uint8Array.from({ length: 403 * 301 * 3 }, (_, i) => {
+    const x = Math.floor(i / 3) % 403;
+    const y = Math.floor(i / 3 / 403);
+    return [x / 2, y / 2 + 40, 128 + (x - y) / 5][i % 3];
+  }),
+};
+
+describe('jpegEighthImage', () => {
+  // Where libjpeg-turbo scales by an eighth from the DC coefficients alone, its result is ours.
+  it.each([
+    ['4:4:4', ['-sample', '1x1']],
+    ['4:2:2', ['-sample', '2x1']],
+    ['4:4:0', ['-sample', '1x2']],
+    ['grey', ['-grayscale']],
+    ['restart markers every 3 MCUs', ['-sample', '1x1', '-restart', '3B']],
+    ['restart markers every MCU row', ['-sample', '2x1', '-restart', '1']],
+    ['optimized Huffman tables', ['-sample', '1x1', '-optimize']],
+    ['16-bit quantization tables (extended sequential)', ['-sample', '1x1', '-quality', '4']],
+  ])('%s: the same pixels as libjpeg-turbo at 1/8', (_case, options) => {
+    const jpeg = cjpeg(detailed, ['-quality', '92', ...options]);
+    const ours = jpegEighthImage(jpeg);
+    expect(ours).not.toBeNull();
+    expect(difference(ours!, djpeg(jpeg, '1/8'))).toEqual({ mean: 0, max: 0 });
+  });
+
+  // libjpeg-turbo refines 4:2:0 chroma with more than the DC coefficient; the block means of
+  // its full decode are the reference instead.
+  it.each([
+    ['4:2:0', ['-sample', '2x2']],
+    ['4:2:0 with restart markers', ['-sample', '2x2', '-restart', '2B']],
+  ])('%s: the block means of the full decode', (_case, options) => {
+    const jpeg = cjpeg(smooth, ['-quality', '92', ...options]);
+    const { mean, max } = difference(jpegEighthImage(jpeg)!, blockMeans(djpeg(jpeg, '1/1')));
+    expect(mean).toBeLessThan(3);
+    expect(max).toBeLessThanOrEqual(8);
+  });
+
+  it('takes an sRGB colour profile, even in pieces, and nothing else', () => {
+    const jpeg = cjpeg(smooth, ['-quality', '90']);
+    expect(jpegEighthImage(withProfile(jpeg, iccProfile()))).not.toBeNull();
+    expect(jpegEighthImage(withProfile(jpeg, iccProfile(), 100))).not.toBeNull();
+    expect(jpegEighthImage(withProfile(jpeg, iccProfile({ colorants: DISPLAY_P3_D50 })))).toBeNull();
+    // A piece missing.
+    const pieces = withProfile(jpeg, iccProfile(), 100);
+    const second = pieces.findIndex((byte, i) => byte === 0xff && pieces[i + 1] === 0xe2 && pieces[i + 16] === 2);
+    const length = (pieces[second + 2] << 8) | pieces[second + 3];
+    expect(jpegEighthImage(Uint8Array.from([...pieces.subarray(0, second), ...pieces.subarray(second + 2 + length)]))).toBeNull();
+  });
+
+  it.each([
+    ['progressive', () => cjpeg(smooth, ['-progressive'])],
+    ['arithmetic coding', () => cjpeg(smooth, ['-arithmetic'])],
+    ['CMYK', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'gradient:red-blue', '-colorspace', 'CMYK', 'jpg:-']))],
+    ['a PNG', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'xc:red', 'png:-']))],
+  ])('leaves %s to the full decoder', (_case, file) => {
+    expect(jpegEighthImage(file())).toBeNull();
+  });
+
+  it('gives nothing for broken data rather than a wrong picture', () => {
+    const jpeg = cjpeg(detailed, ['-quality', '92', '-restart', '2B']);
+    // Cut inside the scan.
+    expect(jpegEighthImage(jpeg.subarray(0, Math.floor(jpeg.length * 0.6)))).toBeNull();
+    // A restart marker lost.
+    const marker = jpeg.findIndex((byte, i) => i > 1000 && byte === 0xff && jpeg[i + 1] >= 0xd0 && jpeg[i + 1] <= 0xd7);
+    expect(jpegEighthImage(Uint8Array.from([...jpeg.subarray(0, marker), ...jpeg.subarray(marker + 2)]))).toBeNull();
+    // A Huffman table whose code lengths overflow their code space.
+    const dht = jpeg.findIndex((byte, i) => byte === 0xff && jpeg[i + 1] === 0xc4);
+    const broken = jpeg.slice();
+    broken[dht + 5] = 3; // three codes of length 1
+    expect(jpegEighthImage(broken)).toBeNull();
+  });
+});
