@@ -1,6 +1,7 @@
 // Photos with an EXIF orientation tag, through import and export in the real web engine: the
 // thumbnails and the framed PNGs show them upright, as the web view shows images, for all eight
-// orientations.
+// orientations. Small photos take the web view's decoder; large baseline JPEGs are reduced from
+// their block averages, which must give what the web view's own reduction gives.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -113,5 +114,110 @@ describe('EXIF orientation', () => {
         expect(off, `orientation ${o} at (${x}, ${y}): ${actual} for ${expected}`).toBeLessThanOrEqual(8);
       }
     }
+  });
+});
+
+// Thumbnail pixels and the web view's own reduction of the same file, read in the page.
+interface ThumbnailComparison {
+  size: [number, number];
+  reference: [number, number];
+  // The thumbnail's colours at the centres of its quadrants: top left, top right, bottom left, bottom right.
+  quadrants: Rgba[];
+  meanDifference: number;
+}
+
+async function compareThumbnails(session: AppSession, files: string[]): Promise<ThumbnailComparison[]> {
+  const encoded = files.map((path) => readFileSync(path).toString('base64'));
+  return (await session.driver.executeAsyncScript(
+    `const [encoded, done] = arguments;
+     const pixelsOf = (image, width, height) => {
+       const canvas = document.createElement('canvas');
+       canvas.width = width;
+       canvas.height = height;
+       const context = canvas.getContext('2d');
+       context.drawImage(image, 0, 0);
+       return context.getImageData(0, 0, width, height).data;
+     };
+     (async () => {
+       const images = [...document.querySelectorAll('#gallery .gallery-card img')].slice(-encoded.length);
+       return Promise.all(images.map(async (img, i) => {
+         await img.decode();
+         const [width, height] = [img.naturalWidth, img.naturalHeight];
+         const bytes = Uint8Array.from(atob(encoded[i]), (c) => c.charCodeAt(0));
+         const reference = await createImageBitmap(new Blob([bytes], { type: 'image/jpeg' }), {
+           imageOrientation: 'from-image', resizeWidth: width, resizeHeight: height, resizeQuality: 'high',
+         });
+         const ours = pixelsOf(img, width, height);
+         const theirs = pixelsOf(reference, width, height);
+         let sum = 0;
+         for (let p = 0; p < ours.length; p += 4) for (let c = 0; c < 3; c++) sum += Math.abs(ours[p + c] - theirs[p + c]);
+         const at = (x, y) => Array.from(ours.subarray((y * width + x) * 4, (y * width + x) * 4 + 4));
+         const [qx, qy] = [Math.floor(width / 4), Math.floor(height / 4)];
+         return {
+           size: [width, height],
+           reference: [reference.width, reference.height],
+           quadrants: [at(qx, qy), at(3 * qx, qy), at(qx, 3 * qy), at(3 * qx, 3 * qy)],
+           meanDifference: sum / (width * height * 3),
+         };
+       }));
+     })().then(done, (error) => done(String(error)));`,
+    encoded,
+  )) as ThumbnailComparison[];
+}
+
+describe('EXIF orientation of large photos', () => {
+  let session: AppSession;
+  let work: string;
+  const files: string[] = [];
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), 'vaskel-orientation-large-'));
+    // 2400 x 1600: the smallest photo whose thumbnail comes from its block averages.
+    const quadrant = (colour: string) => ['-size', '1200x800', `xc:${colour}`];
+    const plain = join(work, 'quadrants.jpg');
+    execFileSync('convert', [
+      ...quadrant('red'), ...quadrant('lime'), '+append',
+      '(', ...quadrant('blue'), ...quadrant('white'), '+append', ')', '-append',
+      '-quality', '90', '-sampling-factor', '2x2', plain,
+    ]);
+    const jpeg = readFileSync(plain);
+    for (let o = 1; o <= 8; o++) {
+      const path = join(work, `large-orientation-${o}.jpg`);
+      writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
+      files.push(path);
+    }
+    // A progressive file of the same size goes to the web view's decoder.
+    const progressive = join(work, 'large-progressive.jpg');
+    execFileSync('convert', [plain, '-interlace', 'JPEG', progressive]);
+    files.push(progressive);
+    session = await launchApp();
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  it('shows every thumbnail upright, as the web view reduces the photo', async () => {
+    await importFiles(session.driver, files);
+    const comparisons = await compareThumbnails(session, files);
+    expect(comparisons).toHaveLength(files.length);
+    comparisons.forEach((comparison, i) => {
+      const o = i < 8 ? i + 1 : 1;
+      const upright = o >= 5;
+      expect(comparison.size, files[i]).toEqual(upright ? [200, 300] : [300, 200]);
+      expect(comparison.reference, files[i]).toEqual(comparison.size);
+      // Quadrant centres of the upright picture, in the stored picture's terms.
+      const [w, h] = upright ? [STORED_H, STORED_W] : [STORED_W, STORED_H];
+      const centres = [[w / 4, h / 4], [(3 * w) / 4, h / 4], [w / 4, (3 * h) / 4], [(3 * w) / 4, (3 * h) / 4]];
+      centres.forEach(([x, y], q) => {
+        const expected = storedColour(...storedPixelShownAt(o, x, y));
+        const actual = comparison.quadrants[q];
+        const off = Math.max(...actual.map((value, c) => Math.abs(value - expected[c])));
+        expect(off, `${files[i]} quadrant ${q}: ${actual} for ${expected}`).toBeLessThanOrEqual(12);
+      });
+      // The same picture as the web view's own reduction, up to the thumbnail's JPEG coding.
+      expect(comparison.meanDifference, files[i]).toBeLessThan(4);
+    });
   });
 });
