@@ -5,7 +5,7 @@
 // else is decoded whole and reduced by the decoder's own resampling.
 import { shrinkByArea } from './areaResample';
 import { createCanvas } from './canvas';
-import { decodeImage, fetchImageBytes, HEAD_BYTES } from './imageDecoding';
+import { decodeImage, fetchImageBytes } from './imageDecoding';
 import { jpegEighthImage } from './jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from './jpegHeader';
 import { orientUpright, swapsSides } from './pixelOrientation';
@@ -52,7 +52,8 @@ async function fromBlockAverages(bytes: Uint8Array, header: JpegHeader): Promise
 
 // The image at the thumbnail's drawing size (rounded up), or null when the thumbnail is empty.
 async function reducedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
-  const header = readJpegHeader(bytes.subarray(0, HEAD_BYTES));
+  // The whole file: a camera's EXIF block can be larger than the head that other checks read.
+  const header = readJpegHeader(bytes);
   const averaged = header && (await fromBlockAverages(bytes, header));
   if (averaged) return averaged;
   const file = new Blob([bytes]);
