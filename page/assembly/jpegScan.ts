@@ -27,6 +27,10 @@ export const COMPONENT_SIZE: usize = 19456;
 export const LAYOUT_ENTRY_SIZE: usize = 12;
 
 const CORRUPT: i32 = -1;
+const NEED_MORE: i32 = 1;
+// More bytes than one MCU can take: at most 10 blocks of 64 codes of at most 31 bits, every
+// byte doubled by stuffing.
+const MCU_MARGIN: i32 = 16384;
 
 // The bit reader's state between calls: the low `bits` bits of `acc` are the stream's next bits.
 let pos: i32 = 0;
@@ -34,6 +38,11 @@ let acc: u64 = 0;
 let bits: i32 = 0;
 let atMarker: bool = false;
 let zerosFed: i32 = 0;
+// Where the scan stands: the next MCU and the DC predictions of the three components.
+let mcu: i32 = 0;
+let p0: i32 = 0;
+let p1: i32 = 0;
+let p2: i32 = 0;
 
 // symbol << 8 | length of a long code, or -1.
 function longCode(component: usize, maxCode: usize, offset: usize, symbols: usize): i32 {
@@ -72,8 +81,10 @@ function refillSlowly(data: usize, length: i32): void {
   bits = b;
 }
 
-function skipToRestart(data: usize, length: i32): bool {
-  if (zerosFed > bits) return false;
+// Moves past the next restart marker; CORRUPT when there is another marker first, NEED_MORE
+// when none is within the `length` bytes there are so far (`final`: there are no more).
+function skipToRestart(data: usize, length: i32, final: bool): i32 {
+  if (zerosFed > bits) return CORRUPT;
   let p = pos;
   while (p + 1 < length) {
     const a = load<u8>(data + <usize>p);
@@ -81,38 +92,53 @@ function skipToRestart(data: usize, length: i32): bool {
     if (a == 0xff && b != 0 && b != 0xff) break;
     p++;
   }
-  if (p + 1 >= length) return false;
+  if (p + 1 >= length) return final ? CORRUPT : NEED_MORE;
   const marker = load<u8>(data + <usize>p + 1);
-  if (marker < 0xd0 || marker > 0xd7) return false;
+  if (marker < 0xd0 || marker > 0xd7) return CORRUPT;
   pos = p + 2;
   acc = 0;
   bits = 0;
   zerosFed = 0;
   atMarker = false;
-  return true;
+  p0 = 0;
+  p1 = 0;
+  p2 = 0;
+  return 0;
 }
 
-// Decodes `mcusAcross` x `mcusDown` MCUs of the scan whose data starts at `data + start`
-// (`length` bytes from `data` in all), with a restart marker every `interval` MCUs (0: none).
-// Returns 0, or -1 when the data is broken.
-export function decodeScan(
-  data: usize, length: i32, start: i32,
-  components: usize, layout: usize, blocksPerMcu: i32,
-  mcusAcross: i32, mcusDown: i32, interval: i32,
-): i32 {
+// Starts a scan whose entropy-coded data begins at `data + start`.
+export function beginScan(start: i32): void {
   pos = start;
   acc = 0;
   bits = 0;
   atMarker = false;
   zerosFed = 0;
-  let mcu: i32 = 0;
-  let p0: i32 = 0, p1: i32 = 0, p2: i32 = 0;
-  for (let my: i32 = 0; my < mcusDown; my++) {
-    for (let mx: i32 = 0; mx < mcusAcross; mx++, mcu++) {
-      if (interval > 0 && mcu > 0 && mcu % interval == 0) {
-        if (!skipToRestart(data, length)) return CORRUPT;
-        p0 = 0; p1 = 0; p2 = 0;
-      }
+  mcu = 0;
+  p0 = 0;
+  p1 = 0;
+  p2 = 0;
+}
+
+// Goes on with the scan begun by beginScan: `mcusAcross` x `mcusDown` MCUs, with a restart
+// marker every `interval` MCUs (0: none), over the `length` bytes from `data` that have
+// arrived. Unless `final` (all bytes are there), it stops before an MCU that could read past
+// them and answers NEED_MORE; call again with more. Answers 0 when every MCU is done, CORRUPT
+// when the data is broken.
+export function continueScan(
+  data: usize, length: i32, final: bool,
+  components: usize, layout: usize, blocksPerMcu: i32,
+  mcusAcross: i32, mcusDown: i32, interval: i32,
+): i32 {
+  const total = mcusAcross * mcusDown;
+  for (; mcu < total; mcu++) {
+    if (!final && pos + MCU_MARGIN > length) return NEED_MORE;
+    if (interval > 0 && mcu > 0 && mcu % interval == 0) {
+      const restart = skipToRestart(data, length, final);
+      if (restart != 0) return restart;
+    }
+    const my = mcu / mcusAcross;
+    const mx = mcu % mcusAcross;
+    {
       for (let b: i32 = 0; b < blocksPerMcu; b++) {
         const c = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE);
         const component = components + <usize>c * COMPONENT_SIZE;

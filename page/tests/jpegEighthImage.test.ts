@@ -3,7 +3,7 @@
 // the files, djpeg decodes them) and the true block means of the decoded picture.
 import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
-import { jpegEighthImage } from '../src/lib/jpegEighthImage';
+import { jpegEighthImage, JpegEighthReader } from '../src/lib/jpegEighthImage';
 import type { RgbaImage } from '../src/lib/rgbaImage';
 import { DISPLAY_P3_D50, iccProfile, withProfile } from './iccProfiles';
 import { blockMeans, cjpeg, djpeg, testPicture, type RgbPicture } from './jpegFiles';
@@ -86,6 +86,29 @@ describe('jpegEighthImage', () => {
     ['a PNG', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'xc:red', 'png:-']))],
   ])('leaves %s to the full decoder', (_case, file) => {
     expect(jpegEighthImage(file())).toBeNull();
+  });
+
+  it('decodes while the file arrives in pieces, to the same pixels', () => {
+    for (const options of [['-sample', '2x2', '-restart', '1B'], ['-sample', '1x1']]) {
+      const jpeg = cjpeg(detailed, ['-quality', '92', ...options]);
+      const whole = jpegEighthImage(jpeg)!;
+      for (const size of [7, 1000, 65536]) {
+        const reader = new JpegEighthReader(() => true);
+        for (let at = 0; at < jpeg.length; at += size) reader.add(jpeg.subarray(at, at + size));
+        expect(reader.bytes()).toEqual(jpeg);
+        expect(reader.header).toEqual({ width: 403, height: 301, orientation: 1 });
+        expect(reader.finish()).toEqual(whole);
+      }
+    }
+  });
+
+  it('keeps the bytes but decodes nothing of a file it is not asked for', () => {
+    const jpeg = cjpeg(detailed, ['-quality', '92']);
+    const reader = new JpegEighthReader((header) => header.width > 1000);
+    reader.add(jpeg);
+    expect(reader.finish()).toBeNull();
+    expect(reader.bytes()).toEqual(jpeg);
+    expect(reader.header).toEqual({ width: 403, height: 301, orientation: 1 });
   });
 
   it('gives nothing for broken data rather than a wrong picture', () => {

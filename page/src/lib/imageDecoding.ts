@@ -21,17 +21,6 @@ export async function fetchImageFile(url: string): Promise<Blob> {
   }
 }
 
-// The file's bytes, read once: reading them through a Blob costs about twice as long.
-export async function fetchImageBytes(url: string): Promise<Uint8Array<ArrayBuffer>> {
-  try {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    return new Uint8Array(await response.arrayBuffer());
-  } catch {
-    throw new Error('Image load failed');
-  }
-}
-
 // The decoded image, turned upright by its orientation tag as the web view shows images;
 // `options` may ask the decoder for a reduced size.
 export async function decodeImage(file: Blob, options: ImageBitmapOptions = {}): Promise<ImageBitmap> {

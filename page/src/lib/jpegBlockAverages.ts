@@ -19,9 +19,13 @@ export interface BlockPlane {
 
 interface JpegScanExports {
   memory: WebAssembly.Memory;
-  decodeScan(data: number, length: number, start: number, components: number, layout: number, blocksPerMcu: number, mcusAcross: number, mcusDown: number, interval: number): number;
+  beginScan(start: number): void;
+  continueScan(data: number, length: number, final: boolean, components: number, layout: number, blocksPerMcu: number, mcusAcross: number, mcusDown: number, interval: number): number;
   [offset: string]: unknown;
 }
+
+const SCAN_DONE = 0;
+const SCAN_NEEDS_MORE = 1;
 
 let compiled: WebAssembly.Module | null = null;
 let inst: JpegScanExports | null = null;
@@ -83,46 +87,80 @@ function writeDescriptor(module: JpegScanExports, at: number, component: JpegCom
   put('BLOCKS_DOWN', Int32Array.of(plane.v));
 }
 
-// The block averages of every component, in scan order, or null when the data is broken or
-// its tables are invalid.
-export function jpegBlockAverages(bytes: Uint8Array, frame: JpegFrame): BlockPlane[] | null {
-  const module = jpegScan();
-  const geometry = scanGeometry(frame);
-  // Memory: the first page is the module's own; then descriptors, the MCU layout, the
-  // coefficient planes and the file.
-  const descriptorSize = offset(module, 'COMPONENT_SIZE');
-  const layoutEntrySize = offset(module, 'LAYOUT_ENTRY_SIZE');
-  const descriptors = 65536;
-  const layout = descriptors + descriptorSize * geometry.planes.length;
-  const blocksPerMcu = geometry.planes.reduce((sum, plane) => sum + plane.h * plane.v, 0);
-  let end = layout + layoutEntrySize * blocksPerMcu;
-  const planeAt = geometry.planes.map((plane) => {
-    const at = end;
-    end += plane.stride * plane.rows * 4;
-    return at;
-  });
-  const data = end;
-  reserve(module.memory, data + bytes.length);
-  new Uint8Array(module.memory.buffer).set(bytes, data);
-  try {
-    frame.components.forEach((component, c) => writeDescriptor(module, descriptors + c * descriptorSize, component, geometry.planes[c], planeAt[c]));
-  } catch {
-    return null;
+// Decodes the block averages of a JPEG file while its bytes arrive: `add` each piece in order
+// (from the file's first byte), and `finish` once all are there. A decoder holds its own
+// WebAssembly instance, whose memory (the file and the planes) goes with it.
+export class BlockAverageDecoder {
+  private readonly module = jpegScan();
+  private readonly geometry: ScanGeometry;
+  private readonly descriptors = 65536;
+  private readonly layout: number;
+  private readonly blocksPerMcu: number;
+  private readonly planeAt: number[];
+  private readonly data: number;
+  private received = 0;
+  private failed = false;
+
+  // Throws on invalid Huffman tables.
+  constructor(private readonly frame: JpegFrame) {
+    const module = this.module;
+    this.geometry = scanGeometry(frame);
+    // Memory: the first page is the module's own; then descriptors, the MCU layout, the
+    // coefficient planes and the file.
+    const descriptorSize = offset(module, 'COMPONENT_SIZE');
+    this.layout = this.descriptors + descriptorSize * this.geometry.planes.length;
+    this.blocksPerMcu = this.geometry.planes.reduce((sum, plane) => sum + plane.h * plane.v, 0);
+    let end = this.layout + offset(module, 'LAYOUT_ENTRY_SIZE') * this.blocksPerMcu;
+    this.planeAt = this.geometry.planes.map((plane) => {
+      const at = end;
+      end += plane.stride * plane.rows * 4;
+      return at;
+    });
+    this.data = end;
+    reserve(module.memory, this.data);
+    frame.components.forEach((component, c) =>
+      writeDescriptor(module, this.descriptors + c * descriptorSize, component, this.geometry.planes[c], this.planeAt[c]),
+    );
+    const entries: number[] = [];
+    this.geometry.planes.forEach((plane, c) => {
+      for (let by = 0; by < plane.v; by++) for (let bx = 0; bx < plane.h; bx++) entries.push(c, by, bx);
+    });
+    new Int32Array(module.memory.buffer).set(entries, this.layout / 4);
+    module.beginScan(frame.dataStart);
   }
-  const entries: number[] = [];
-  geometry.planes.forEach((plane, c) => {
-    for (let by = 0; by < plane.v; by++) for (let bx = 0; bx < plane.h; bx++) entries.push(c, by, bx);
-  });
-  new Int32Array(module.memory.buffer).set(entries, layout / 4);
-  const status = module.decodeScan(data, bytes.length, frame.dataStart, descriptors, layout, blocksPerMcu, geometry.mcusAcross, geometry.mcusDown, frame.restartInterval);
-  if (status !== 0) return null;
-  return geometry.planes.map((plane, c) => {
-    const coefficients = new Int32Array(module.memory.buffer, planeAt[c], plane.stride * plane.rows);
-    const quantizer = frame.components[c].dcQuantizer;
-    const values = new Uint8ClampedArray(coefficients.length);
-    // The DC coefficient is 8 times the block's mean less 128, before quantization; rounded
-    // half up, as libjpeg scales.
-    for (let i = 0; i < coefficients.length; i++) values[i] = ((coefficients[i] * quantizer + 4) >> 3) + 128;
-    return { width: plane.stride, height: plane.rows, h: frame.components[c].h, v: frame.components[c].v, values };
-  });
+
+  // Takes the next piece of the file and decodes what it can.
+  add(piece: Uint8Array): void {
+    reserve(this.module.memory, this.data + this.received + piece.length);
+    new Uint8Array(this.module.memory.buffer).set(piece, this.data + this.received);
+    this.received += piece.length;
+    this.decode(false);
+  }
+
+  // The block averages of every component, in scan order, once all bytes are there; null when
+  // the data is broken.
+  finish(): BlockPlane[] | null {
+    return this.decode(true) ? this.planes() : null;
+  }
+
+  // Whether the scan is done (or, unless `final`, may go on); false once it is broken.
+  private decode(final: boolean): boolean {
+    if (this.failed) return false;
+    const { mcusAcross, mcusDown } = this.geometry;
+    const status = this.module.continueScan(this.data, this.received, final, this.descriptors, this.layout, this.blocksPerMcu, mcusAcross, mcusDown, this.frame.restartInterval);
+    this.failed = status !== SCAN_DONE && (final || status !== SCAN_NEEDS_MORE);
+    return !this.failed;
+  }
+
+  private planes(): BlockPlane[] {
+    return this.geometry.planes.map((plane, c) => {
+      const coefficients = new Int32Array(this.module.memory.buffer, this.planeAt[c], plane.stride * plane.rows);
+      const quantizer = this.frame.components[c].dcQuantizer;
+      const values = new Uint8ClampedArray(coefficients.length);
+      // The DC coefficient is 8 times the block's mean less 128, before quantization; rounded
+      // half up, as libjpeg scales.
+      for (let i = 0; i < coefficients.length; i++) values[i] = ((coefficients[i] * quantizer + 4) >> 3) + 128;
+      return { width: plane.stride, height: plane.rows, h: this.frame.components[c].h, v: this.frame.components[c].v, values };
+    });
+  }
 }

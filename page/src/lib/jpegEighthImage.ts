@@ -1,7 +1,9 @@
 // A JPEG picture at an eighth of its size, one pixel per 8 x 8 block: the block averages turned
-// into RGBA. Only for the files that readJpegFrame takes; anything else gives null.
-import { jpegBlockAverages, type BlockPlane } from './jpegBlockAverages';
+// into RGBA. Only for the files that readJpegFrame takes; anything else gives null. The reader
+// decodes while the file's bytes arrive, so that reading and decoding overlap.
+import { BlockAverageDecoder, type BlockPlane } from './jpegBlockAverages';
 import { readJpegFrame, type JpegFrame } from './jpegFrame';
+import { readJpegHeader, type JpegHeader } from './jpegHeader';
 import type { RgbaImage } from './rgbaImage';
 
 // Per output row or column: the index of the plane's block under it, its blocks repeated
@@ -56,8 +58,103 @@ function toRgba(frame: JpegFrame, planes: BlockPlane[]): RgbaImage {
   return { width, height, rgba };
 }
 
+// How far into a file its frame and scan headers are looked for; a file that has none by then
+// (a huge EXIF block, or no JPEG) is left to the full decoder.
+const HEADERS_WITHIN = 1 << 20;
+
+// Keeps the bytes of a file as they arrive and, once its headers are in and `wanted` says so,
+// decodes its block averages along.
+export class JpegEighthReader {
+  private buffer: Uint8Array<ArrayBuffer>;
+  private length = 0;
+  private decoder: BlockAverageDecoder | null = null;
+  private frame: JpegFrame | null = null;
+  // Whether block decoding has begun or been ruled out.
+  private settled = false;
+  // The JPEG header, once read.
+  header: JpegHeader | null = null;
+
+  // `expectedLength`, when known, sizes the buffer at once.
+  constructor(
+    private readonly wanted: (header: JpegHeader) => boolean,
+    expectedLength = 0,
+  ) {
+    this.buffer = new Uint8Array(Math.max(1 << 16, expectedLength));
+  }
+
+  add(piece: Uint8Array): void {
+    this.keep(piece);
+    this.decoding(() => {
+      if (this.decoder) this.decoder.add(piece);
+      else if (!this.settled) this.begin();
+    });
+  }
+
+  // The whole file so far.
+  bytes(): Uint8Array<ArrayBuffer> {
+    return this.buffer.subarray(0, this.length);
+  }
+
+  // The picture at an eighth once all bytes are in, or null (not wanted, not a JPEG that its
+  // block averages can stand for, or broken).
+  finish(): RgbaImage | null {
+    let planes: BlockPlane[] | null | undefined;
+    this.decoding(() => {
+      if (!this.settled) this.begin(true);
+      planes = this.decoder?.finish();
+    });
+    return this.frame && planes ? toRgba(this.frame, planes) : null;
+  }
+
+  // Runs a step of block decoding; when it fails in a way the data does not explain (no memory
+  // for the WebAssembly module, say), block decoding stops and the full decoder takes over.
+  private decoding(step: () => void): void {
+    try {
+      step();
+    } catch (error) {
+      console.warn('Block averages failed; the image will be decoded whole:', error);
+      this.decoder = null;
+      this.frame = null;
+      this.settled = true;
+    }
+  }
+
+  private keep(piece: Uint8Array): void {
+    if (this.length + piece.length > this.buffer.length) {
+      const larger = new Uint8Array(Math.max(this.length + piece.length, this.buffer.length * 2));
+      larger.set(this.bytes());
+      this.buffer = larger;
+    }
+    this.buffer.set(piece, this.length);
+    this.length += piece.length;
+  }
+
+  private begin(complete = false): void {
+    const bytes = this.bytes();
+    const giveUp = complete || this.length >= HEADERS_WITHIN || (bytes.length >= 2 && (bytes[0] !== 0xff || bytes[1] !== 0xd8));
+    this.header = readJpegHeader(bytes);
+    if (this.header && !this.wanted(this.header)) {
+      this.settled = true;
+      return;
+    }
+    const frame = this.header && readJpegFrame(bytes);
+    if (!frame) {
+      this.settled = giveUp;
+      return;
+    }
+    this.settled = true;
+    try {
+      this.decoder = new BlockAverageDecoder(frame);
+    } catch {
+      return; // invalid tables
+    }
+    this.frame = frame;
+    this.decoder.add(bytes);
+  }
+}
+
 export function jpegEighthImage(bytes: Uint8Array): RgbaImage | null {
-  const frame = readJpegFrame(bytes);
-  const planes = frame && jpegBlockAverages(bytes, frame);
-  return frame && planes ? toRgba(frame, planes) : null;
+  const reader = new JpegEighthReader(() => true, bytes.length);
+  reader.add(bytes);
+  return reader.finish();
 }

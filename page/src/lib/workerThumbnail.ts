@@ -1,12 +1,13 @@
 // Gallery thumbnails in the image worker: the image reduced to the thumbnail's size, drawn onto
 // a canvas of the thumbnail's size and encoded as JPEG. A large baseline JPEG is reduced from
-// its 8 x 8 block averages (an eighth of its size, several times faster than decoding it);
-// another JPEG without an orientation tag is decoded straight to the reduced size; anything
-// else is decoded whole and reduced by the decoder's own resampling.
+// its 8 x 8 block averages (an eighth of its size, several times faster than decoding it),
+// decoded while the file is still being read; another JPEG without an orientation tag is
+// decoded straight to the reduced size; anything else is decoded whole and reduced by the
+// decoder's own resampling.
 import { shrinkByArea } from './areaResample';
 import { createCanvas } from './canvas';
-import { decodeImage, fetchImageBytes } from './imageDecoding';
-import { jpegEighthImage } from './jpegEighthImage';
+import { decodeImage } from './imageDecoding';
+import { JpegEighthReader } from './jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from './jpegHeader';
 import { orientUpright, swapsSides } from './pixelOrientation';
 import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
@@ -29,33 +30,55 @@ interface ReducedImage {
   size: ThumbnailSize;
 }
 
-// The JPEG through its block averages, turned upright and shrunk by area to the drawing size
-// (rounded up); null when the eighth would be smaller than that or the file is not one the
-// block averages can stand for.
-async function fromBlockAverages(bytes: Uint8Array, header: JpegHeader): Promise<ReducedImage | null> {
+// The upright size of the JPEG, its thumbnail's size and the drawing size rounded up.
+function thumbnailGeometry(header: JpegHeader) {
   const [width, height] = swapsSides(header.orientation) ? [header.height, header.width] : [header.width, header.height];
   const size = thumbnailSize(width, height);
-  const target = { width: Math.ceil(size.drawWidth), height: Math.ceil(size.drawHeight) };
-  if (size.width === 0 || size.height === 0 || Math.ceil(width / 8) < target.width || Math.ceil(height / 8) < target.height) return null;
-  let eighth;
+  return { width, height, size, target: { width: Math.ceil(size.drawWidth), height: Math.ceil(size.drawHeight) } };
+}
+
+// Whether the block averages (an eighth of the size) hold enough pixels for the thumbnail.
+function blockAveragesSuffice(header: JpegHeader): boolean {
+  const { width, height, size, target } = thumbnailGeometry(header);
+  return size.width > 0 && size.height > 0 && Math.ceil(width / 8) >= target.width && Math.ceil(height / 8) >= target.height;
+}
+
+// Reads the file behind `url` as it arrives, its block averages decoded along when they will
+// do. Every failure to read is "Image load failed".
+async function readFile(url: string): Promise<JpegEighthReader> {
   try {
-    eighth = jpegEighthImage(bytes);
-  } catch (error) {
-    // Say, no memory for the WebAssembly module: the web view's decoder may still manage.
-    console.warn('Block averages failed; decoding the whole image:', error);
-    return null;
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    const reader = new JpegEighthReader(blockAveragesSuffice, Number(response.headers.get('content-length')) || 0);
+    if (!response.body) {
+      reader.add(new Uint8Array(await response.arrayBuffer()));
+      return reader;
+    }
+    const pieces = response.body.getReader();
+    for (let piece = await pieces.read(); !piece.done; piece = await pieces.read()) reader.add(piece.value);
+    return reader;
+  } catch {
+    throw new Error('Image load failed');
   }
+}
+
+// The JPEG through its block averages, turned upright and shrunk by area to the drawing size
+// (rounded up); null when they do not serve.
+async function fromBlockAverages(reader: JpegEighthReader): Promise<ReducedImage | null> {
+  const header = reader.header;
+  if (!header || !blockAveragesSuffice(header)) return null;
+  const eighth = reader.finish();
   if (!eighth) return null;
+  const { size, target } = thumbnailGeometry(header);
   const shrunk = shrinkByArea(orientUpright(eighth, header.orientation), target.width, target.height);
   return { image: await createImageBitmap(new ImageData(shrunk.rgba, shrunk.width, shrunk.height)), size };
 }
 
-// The image at the thumbnail's drawing size (rounded up), or null when the thumbnail is empty.
-async function reducedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
+// The image decoded by the web view at the thumbnail's drawing size (rounded up), or null when
+// the thumbnail is empty.
+async function decodedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
   // The whole file: a camera's EXIF block can be larger than the head that other checks read.
   const header = readJpegHeader(bytes);
-  const averaged = header && (await fromBlockAverages(bytes, header));
-  if (averaged) return averaged;
   const file = new Blob([bytes]);
   if (header && header.orientation === 1) {
     const size = thumbnailSize(header.width, header.height);
@@ -77,7 +100,8 @@ async function reducedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImag
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
-  const reduced = await reducedImage(await fetchImageBytes(url));
+  const file = await readFile(url);
+  const reduced = (await fromBlockAverages(file)) ?? (await decodedImage(file.bytes()));
   try {
     const surface = createCanvas();
     if (!surface) throw new Error('Canvas context failed');
