@@ -102,6 +102,18 @@ describe('jpegEighthImage', () => {
     }
   });
 
+  it('decodes two files at once, their pieces interleaved', () => {
+    const first = cjpeg(detailed, ['-quality', '92', '-sample', '2x2']);
+    const second = cjpeg(smooth, ['-quality', '80', '-sample', '1x1', '-restart', '2B']);
+    const readers = [new JpegEighthReader(() => true), new JpegEighthReader(() => true)];
+    for (let at = 0; at < Math.max(first.length, second.length); at += 4096) {
+      readers[0].add(first.subarray(at, at + 4096));
+      readers[1].add(second.subarray(at, at + 4096));
+    }
+    expect(readers[0].finish()).toEqual(jpegEighthImage(first));
+    expect(readers[1].finish()).toEqual(jpegEighthImage(second));
+  });
+
   it('keeps the bytes but decodes nothing of a file it is not asked for', () => {
     const jpeg = cjpeg(detailed, ['-quality', '92']);
     const reader = new JpegEighthReader((header) => header.width > 1000);

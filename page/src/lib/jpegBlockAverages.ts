@@ -28,13 +28,20 @@ const SCAN_DONE = 0;
 const SCAN_NEEDS_MORE = 1;
 
 let compiled: WebAssembly.Module | null = null;
-let inst: JpegScanExports | null = null;
+// An instance that no decoder uses, kept for the next one: its memory stays as large as the
+// largest file so far (about 17 MB for a 24 MP photo), which beats leaving that much to the
+// garbage collector after every thumbnail. Each decoder has an instance to itself, since two
+// may be under way at once (a warm-up and a request).
+let spare: JpegScanExports | null = null;
 
-// A fresh instance for every image, so that its memory (the file and the planes) goes with it;
-// the compiled module stays.
-function jpegScan(): JpegScanExports {
-  compiled ??= new WebAssembly.Module(jpegScanBytes as BufferSource);
-  inst ??= new WebAssembly.Instance(compiled, {}).exports as unknown as JpegScanExports; return inst;
+function takeInstance(): JpegScanExports {
+  const instance = spare ?? (new WebAssembly.Instance((compiled ??= new WebAssembly.Module(jpegScanBytes as BufferSource)), {}).exports as unknown as JpegScanExports);
+  spare = null;
+  return instance;
+}
+
+function giveBack(instance: JpegScanExports): void {
+  spare ??= instance;
 }
 
 const offset = (module: JpegScanExports, name: string) => (module[name] as WebAssembly.Global).value as number;
@@ -88,10 +95,10 @@ function writeDescriptor(module: JpegScanExports, at: number, component: JpegCom
 }
 
 // Decodes the block averages of a JPEG file while its bytes arrive: `add` each piece in order
-// (from the file's first byte), and `finish` once all are there. A decoder holds its own
-// WebAssembly instance, whose memory (the file and the planes) goes with it.
+// (from the file's first byte), and `finish` once all are there. A decoder holds a WebAssembly
+// instance of its own until it finishes.
 export class BlockAverageDecoder {
-  private readonly module = jpegScan();
+  private readonly module = takeInstance();
   private readonly geometry: ScanGeometry;
   private readonly descriptors = 65536;
   private readonly layout: number;
@@ -100,6 +107,7 @@ export class BlockAverageDecoder {
   private readonly data: number;
   private received = 0;
   private failed = false;
+  private finished = false;
 
   // Throws on invalid Huffman tables.
   constructor(private readonly frame: JpegFrame) {
@@ -117,10 +125,15 @@ export class BlockAverageDecoder {
       return at;
     });
     this.data = end;
-    reserve(module.memory, this.data);
-    frame.components.forEach((component, c) =>
-      writeDescriptor(module, this.descriptors + c * descriptorSize, component, this.geometry.planes[c], this.planeAt[c]),
-    );
+    try {
+      reserve(module.memory, this.data);
+      frame.components.forEach((component, c) =>
+        writeDescriptor(module, this.descriptors + c * descriptorSize, component, this.geometry.planes[c], this.planeAt[c]),
+      );
+    } catch (error) {
+      giveBack(module);
+      throw error;
+    }
     const entries: number[] = [];
     this.geometry.planes.forEach((plane, c) => {
       for (let by = 0; by < plane.v; by++) for (let bx = 0; bx < plane.h; bx++) entries.push(c, by, bx);
@@ -131,6 +144,7 @@ export class BlockAverageDecoder {
 
   // Takes the next piece of the file and decodes what it can.
   add(piece: Uint8Array): void {
+    if (this.finished) return;
     reserve(this.module.memory, this.data + this.received + piece.length);
     new Uint8Array(this.module.memory.buffer).set(piece, this.data + this.received);
     this.received += piece.length;
@@ -140,7 +154,13 @@ export class BlockAverageDecoder {
   // The block averages of every component, in scan order, once all bytes are there; null when
   // the data is broken.
   finish(): BlockPlane[] | null {
-    return this.decode(true) ? this.planes() : null;
+    if (this.finished) return null;
+    this.finished = true;
+    try {
+      return this.decode(true) ? this.planes() : null;
+    } finally {
+      giveBack(this.module);
+    }
   }
 
   // Whether the scan is done (or, unless `final`, may go on); false once it is broken.
