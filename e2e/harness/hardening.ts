@@ -6,6 +6,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { startSandbox, WINDOW_TITLE, type AppSession, type Sandbox } from './app.js';
+import { overlayHidden } from './page-ui.js';
 import { run } from './processes.js';
 
 export const FOLDER_CHOOSER_TITLE = 'Select Export Folder';
@@ -87,32 +88,6 @@ export function pngSize(path: string): { width: number; height: number } {
 }
 
 // ---- The page ----
-
-async function cardCount(driver: WebDriver): Promise<number> {
-  return driver.executeScript("return document.querySelectorAll('#gallery .gallery-card').length");
-}
-
-async function overlayHidden(driver: WebDriver): Promise<boolean> {
-  return driver.executeScript("return document.getElementById('loading-overlay').hidden");
-}
-
-// Chooses the photos in the page's file input and waits until the gallery shows them all.
-export async function importPhotos(driver: WebDriver, paths: string[]): Promise<void> {
-  const before = await cardCount(driver);
-  const input = await driver.findElement(By.id('fileInput'));
-  // WebDriver types only into an input it can interact with; the layout hides this one.
-  await driver.executeScript('arguments[0].hidden = false', input);
-  try {
-    await input.sendKeys(paths.join('\n'));
-  } finally {
-    await driver.executeScript('arguments[0].hidden = true', input);
-  }
-  await driver.wait(
-    async () => (await overlayHidden(driver)) && (await cardCount(driver)) === before + paths.length,
-    60_000,
-    'the photos did not reach the gallery',
-  );
-}
 
 // Keeps what the page writes to console.error and what it alerts, as texts, from now on.
 export async function recordPageReports(driver: WebDriver): Promise<void> {

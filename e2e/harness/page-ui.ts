@@ -52,7 +52,7 @@ export async function galleryCards(driver: WebDriver): Promise<CardInfo[]> {
     })).then(done, (error) => done(String(error)));`);
 }
 
-async function overlayHidden(driver: WebDriver): Promise<boolean> {
+export async function overlayHidden(driver: WebDriver): Promise<boolean> {
   return driver.executeScript("return document.getElementById('loading-overlay').hidden");
 }
 

@@ -6,11 +6,11 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
+import { importFiles } from '../harness/page-ui.js';
 import {
   closeAndCollectReports,
   exportAllInto,
   hardeningSandbox,
-  importPhotos,
   pngSize,
   writePhoto,
 } from '../harness/hardening.js';
@@ -31,7 +31,7 @@ describe('an export through the folder chooser', () => {
   it('writes one framed PNG per imported photo into the picked folder', async () => {
     const landscape = writePhoto(join(work, 'wide.png'), 50, 30);
     const upright = writePhoto(join(work, 'tall.png'), 24, 40);
-    await importPhotos(session!.driver, [landscape, upright]);
+    await importFiles(session!.driver, [landscape, upright]);
     const folder = join(work, 'Out');
     mkdirSync(folder);
 

@@ -7,7 +7,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { closeAndCollectReports, exportAllInto, hardeningSandbox, importPhotos, pngSize, writePhoto } from '../harness/hardening.js';
+import { importFiles } from '../harness/page-ui.js';
+import { closeAndCollectReports, exportAllInto, hardeningSandbox, pngSize, writePhoto } from '../harness/hardening.js';
 
 const isRoot = process.getuid?.() === 0;
 if (!isRoot) console.log('hardening-full-disk: skipped, mounting a tmpfs needs root');
@@ -42,7 +43,7 @@ describe.skipIf(!isRoot)('an export into a full file system', () => {
     // Noise does not compress: framed, it is about 450 KB as a PNG, far more than 64 KiB.
     const large = writePhoto(join(work, 'noise.png'), 300, 300, true);
     const small = writePhoto(join(work, 'small.png'), 10, 8);
-    await importPhotos(session!.driver, [large, small]);
+    await importFiles(session!.driver, [large, small]);
 
     const { errors, alerts } = await exportAllInto(session!, mountPoint);
 

@@ -59,6 +59,26 @@ function exifSegment(orientation: number): Buffer {
   return Buffer.concat([header, Buffer.from('Exif\0\0', 'latin1'), tiff]);
 }
 
+// The four quadrant colours, each `quadrant` ("WxH") pixels, coded by ImageMagick with
+// `options` into `<prefix>quadrants.jpg`, and eight copies tagged with orientations 1 to 8
+// (`<prefix>orientation-<o>.jpg`).
+function quadrantPhotos(work: string, prefix: string, quadrant: string, options: string[]): { plain: string; tagged: string[] } {
+  const area = (colour: string) => ['-size', quadrant, `xc:${colour}`];
+  const plain = join(work, `${prefix}quadrants.jpg`);
+  execFileSync('convert', [
+    ...area('red'), ...area('lime'), '+append',
+    '(', ...area('blue'), ...area('white'), '+append', ')', '-append',
+    ...options, plain,
+  ]);
+  const jpeg = readFileSync(plain);
+  const tagged = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => {
+    const path = join(work, `${prefix}orientation-${o}.jpg`);
+    writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
+    return path;
+  });
+  return { plain, tagged };
+}
+
 describe('EXIF orientation', () => {
   let session: AppSession;
   let work: string;
@@ -66,18 +86,7 @@ describe('EXIF orientation', () => {
 
   beforeAll(async () => {
     work = mkdtempSync(join(tmpdir(), 'vaskel-orientation-'));
-    const plain = join(work, 'quadrants.jpg');
-    execFileSync('convert', [
-      '-size', '30x20', 'xc:red', '-size', '30x20', 'xc:lime', '+append',
-      '(', '-size', '30x20', 'xc:blue', '-size', '30x20', 'xc:white', '+append', ')', '-append',
-      '-quality', '100', '-sampling-factor', '1x1', plain,
-    ]);
-    const jpeg = readFileSync(plain);
-    for (let o = 1; o <= 8; o++) {
-      const path = join(work, `orientation-${o}.jpg`);
-      writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
-      files.push(path);
-    }
+    files.push(...quadrantPhotos(work, '', '30x20', ['-quality', '100', '-sampling-factor', '1x1']).tagged);
     session = await launchApp();
   });
 
@@ -173,19 +182,8 @@ describe('EXIF orientation of large photos', () => {
   beforeAll(async () => {
     work = mkdtempSync(join(tmpdir(), 'vaskel-orientation-large-'));
     // 2400 x 1600: the smallest photo whose thumbnail comes from its block averages.
-    const quadrant = (colour: string) => ['-size', '1200x800', `xc:${colour}`];
-    const plain = join(work, 'quadrants.jpg');
-    execFileSync('convert', [
-      ...quadrant('red'), ...quadrant('lime'), '+append',
-      '(', ...quadrant('blue'), ...quadrant('white'), '+append', ')', '-append',
-      '-quality', '90', '-sampling-factor', '2x2', plain,
-    ]);
-    const jpeg = readFileSync(plain);
-    for (let o = 1; o <= 8; o++) {
-      const path = join(work, `large-orientation-${o}.jpg`);
-      writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
-      files.push(path);
-    }
+    const { plain, tagged } = quadrantPhotos(work, 'large-', '1200x800', ['-quality', '90', '-sampling-factor', '2x2']);
+    files.push(...tagged);
     // A progressive file of the same size goes to the web view's decoder.
     const progressive = join(work, 'large-progressive.jpg');
     execFileSync('convert', [plain, '-interlace', 'JPEG', progressive]);

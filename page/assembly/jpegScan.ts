@@ -95,7 +95,14 @@ function skipToRestart(data: usize, length: i32, final: bool): i32 {
   if (p + 1 >= length) return final ? CORRUPT : NEED_MORE;
   const marker = load<u8>(data + <usize>p + 1);
   if (marker < 0xd0 || marker > 0xd7) return CORRUPT;
-  pos = p + 2;
+  startInterval(p + 2);
+  return 0;
+}
+
+// Empties the bit buffer and the DC predictions, as at the start of the scan and after each
+// restart marker; the data goes on at `at`.
+function startInterval(at: i32): void {
+  pos = at;
   acc = 0;
   bits = 0;
   zerosFed = 0;
@@ -103,20 +110,12 @@ function skipToRestart(data: usize, length: i32, final: bool): i32 {
   p0 = 0;
   p1 = 0;
   p2 = 0;
-  return 0;
 }
 
 // Starts a scan whose entropy-coded data begins at `data + start`.
 export function beginScan(start: i32): void {
-  pos = start;
-  acc = 0;
-  bits = 0;
-  atMarker = false;
-  zerosFed = 0;
+  startInterval(start);
   mcu = 0;
-  p0 = 0;
-  p1 = 0;
-  p2 = 0;
 }
 
 // Goes on with the scan begun by beginScan: `mcusAcross` x `mcusDown` MCUs, with a restart

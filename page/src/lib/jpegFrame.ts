@@ -4,8 +4,9 @@
 // samples, grey or YCbCr in one scan, no colour profile but sRGB. Anything else gives null, and
 // the web view's own decoder handles it.
 import { isSrgbProfile } from './iccProfile';
+import { isStartOfFrame, jpegSegments } from './jpegSegments';
 
-export interface HuffmanSpec {
+export interface HuffmanTable {
   // How many codes there are of each length 1..16.
   counts: Uint8Array;
   // The symbols in code order.
@@ -19,8 +20,8 @@ export interface JpegComponent {
   v: number;
   // The quantizer of the DC coefficient.
   dcQuantizer: number;
-  dcTable: HuffmanSpec;
-  acTable: HuffmanSpec;
+  dcTable: HuffmanTable;
+  acTable: HuffmanTable;
 }
 
 export interface JpegFrame {
@@ -46,8 +47,8 @@ interface FrameComponent {
 interface Tables {
   frame: { width: number; height: number; components: FrameComponent[] } | null;
   quantizers: Array<number | undefined>;
-  dc: Array<HuffmanSpec | undefined>;
-  ac: Array<HuffmanSpec | undefined>;
+  dc: Array<HuffmanTable | undefined>;
+  ac: Array<HuffmanTable | undefined>;
   restartInterval: number;
   adobeTransform: number | null;
   // Pieces of an embedded colour profile by their sequence numbers.
@@ -101,8 +102,8 @@ function readHuffmanTables(bytes: Uint8Array, at: number, end: number, tables: T
     const counts = bytes.slice(at + 1, at + 17);
     const total = counts.reduce((sum, count) => sum + count, 0);
     if (total === 0 || total > 256 || at + 17 + total > end) unsupported();
-    const spec = { counts, symbols: bytes.slice(at + 17, at + 17 + total) };
-    (kind === 0 ? tables.dc : tables.ac)[slot] = spec;
+    const table = { counts, symbols: bytes.slice(at + 17, at + 17 + total) };
+    (kind === 0 ? tables.dc : tables.ac)[slot] = table;
     at += 17 + total;
   }
 }
@@ -158,7 +159,7 @@ function profileIsSrgb(tables: Tables): boolean {
 // Markers that start a frame this reader does not take: progressive, lossless, arithmetic or
 // hierarchical coding.
 function isOtherFrame(marker: number): boolean {
-  return marker >= 0xc2 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+  return isStartOfFrame(marker) && marker !== 0xc0 && marker !== 0xc1;
 }
 
 function readSegments(bytes: Uint8Array): JpegFrame {
@@ -172,19 +173,8 @@ function readSegments(bytes: Uint8Array): JpegFrame {
     profileChunks: new Map(),
     profileChunkCount: 0,
   };
-  if (bytes.length < 4 || bytes[0] !== 0xff || bytes[1] !== 0xd8) unsupported();
-  let at = 2;
-  for (;;) {
-    if (at + 4 > bytes.length || bytes[at] !== 0xff) unsupported();
-    const marker = bytes[at + 1];
-    if (marker === 0xff) {
-      at += 1; // fill byte
-      continue;
-    }
-    const length = (bytes[at + 2] << 8) | bytes[at + 3];
-    const data = at + 4;
-    const end = at + 2 + length;
-    if (length < 2 || end > bytes.length) unsupported();
+  for (const { marker, data, end } of jpegSegments(bytes)) {
+    if (end < data || end > bytes.length) unsupported();
     if (marker === 0xc0 || marker === 0xc1) {
       if (tables.frame) unsupported();
       tables.frame = readFrame(bytes, data, end);
@@ -204,8 +194,8 @@ function readSegments(bytes: Uint8Array): JpegFrame {
     } else if (marker === 0xda) {
       return readScan(bytes, data, end, tables);
     }
-    at = end;
   }
+  return unsupported(); // no scan
 }
 
 // The frame of a JPEG file whose block averages can stand for its picture, or null.

@@ -1,4 +1,5 @@
 // The size and orientation tag of a JPEG file, read from its markers without decoding it.
+import { isStartOfFrame, jpegSegments } from './jpegSegments';
 
 export interface JpegHeader {
   // The stored size, before the orientation tag turns the image upright.
@@ -9,11 +10,6 @@ export interface JpegHeader {
 }
 
 const EXIF_ORIENTATION_TAG = 0x0112;
-
-// Start-of-frame markers: every SOFn but the DHT (C4), JPG (C8) and DAC (CC) markers in that range.
-function isStartOfFrame(marker: number): boolean {
-  return marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
-}
 
 // The orientation from an APP1 segment's data (starting with "Exif\0\0"), or 1.
 function exifOrientation(view: DataView, start: number, end: number): number {
@@ -40,25 +36,14 @@ function exifOrientation(view: DataView, start: number, end: number): number {
 // Null when `bytes` (the start of a file) is not a JPEG or ends before its frame header.
 export function readJpegHeader(bytes: Uint8Array): JpegHeader | null {
   const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-  if (bytes.length < 4 || view.getUint16(0) !== 0xffd8) return null;
   let orientation = 1;
-  let at = 2;
-  while (at + 4 <= bytes.length) {
-    if (bytes[at] !== 0xff) return null;
-    const marker = bytes[at + 1];
-    if (marker === 0xff) {
-      at += 1; // fill byte
-      continue;
-    }
-    const length = view.getUint16(at + 2);
-    const data = at + 4;
+  for (const { marker, data, end } of jpegSegments(bytes)) {
     if (isStartOfFrame(marker)) {
       if (data + 5 > bytes.length) return null;
       return { height: view.getUint16(data + 1), width: view.getUint16(data + 3), orientation };
     }
-    if (marker === 0xe1 && orientation === 1) orientation = exifOrientation(view, data, Math.min(bytes.length, at + 2 + length));
+    if (marker === 0xe1 && orientation === 1) orientation = exifOrientation(view, data, Math.min(bytes.length, end));
     if (marker === 0xda || marker === 0xd9) return null;
-    at += 2 + length;
   }
   return null;
 }

@@ -1,7 +1,7 @@
 // Huffman tables of a JPEG scan in the form its decoder reads fastest: a lookup by the next
 // LOOKUP_BITS bits of the stream for the common short codes, canonical code ranges for the
 // longer ones.
-import type { HuffmanSpec } from './jpegFrame';
+import type { HuffmanTable } from './jpegFrame';
 
 export const LOOKUP_BITS = 9;
 
@@ -16,20 +16,20 @@ export interface HuffmanDecoder {
 }
 
 // Throws when the code lengths overflow their code space.
-export function buildHuffmanDecoder(spec: HuffmanSpec): HuffmanDecoder {
+export function buildHuffmanDecoder(table: HuffmanTable): HuffmanDecoder {
   const lookup = new Int32Array(1 << LOOKUP_BITS);
   const maxCode = new Int32Array(17).fill(-1);
   const offset = new Int32Array(17);
   let code = 0;
   let index = 0;
   for (let length = 1; length <= 16; length++) {
-    const count = spec.counts[length - 1];
+    const count = table.counts[length - 1];
     if (count > 0) {
       offset[length] = index - code;
       for (let i = 0; i < count; i++, code++, index++) {
         if (length <= LOOKUP_BITS) {
           const shift = LOOKUP_BITS - length;
-          lookup.fill((spec.symbols[index] << 8) | length, code << shift, (code + 1) << shift);
+          lookup.fill((table.symbols[index] << 8) | length, code << shift, (code + 1) << shift);
         }
       }
       maxCode[length] = code - 1;
@@ -37,7 +37,7 @@ export function buildHuffmanDecoder(spec: HuffmanSpec): HuffmanDecoder {
     if (code > 1 << length) throw new Error('bad Huffman table');
     code <<= 1;
   }
-  return { lookup, maxCode, offset, symbols: spec.symbols };
+  return { lookup, maxCode, offset, symbols: table.symbols };
 }
 
 // Coefficients in a block: the end-of-block code steps to the end.
