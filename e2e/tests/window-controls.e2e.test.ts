@@ -159,9 +159,15 @@ describe('minimising and closing by label', () => {
     await session?.close();
   });
 
+  // Activates the window again. Not with xdotool's --sync, which waits with no time limit: a
+  // request that goes unanswered is sent again instead.
   async function restore(): Promise<void> {
-    await session.sandbox.x('xdotool', 'windowactivate', '--sync', session.windowId);
-    expect(await settle(() => wmState(session.sandbox, session.windowId), (s) => s === 'Normal')).toBe('Normal');
+    let state = '';
+    for (let attempt = 0; attempt < 3 && state !== 'Normal'; attempt++) {
+      await session.sandbox.x('xdotool', 'windowactivate', session.windowId);
+      state = await settle(() => wmState(session.sandbox, session.windowId), (s) => s === 'Normal');
+    }
+    expect(state).toBe('Normal');
   }
 
   it('minimises the window named by its label', async () => {
@@ -177,7 +183,11 @@ describe('minimising and closing by label', () => {
     // the button works only if the bridge script ran before the page's own.
     await driver.navigate().refresh();
     await driver.wait(async () => (await driver.executeScript('return document.readyState')) === 'complete', 20_000);
-    await driver.findElement(By.css('#win-minimize')).click();
+    // A real click: WebDriver's own click waits for the page's next rendering, which an iconic
+    // window may never do, and then hangs when the minimising wins the race.
+    const button = await centreOf(driver, '#win-minimize');
+    const window = await windowGeometry(sandbox, windowId);
+    await clickAt(sandbox, { x: window.x + button.x, y: window.y + button.y });
     expect(await settle(() => wmState(sandbox, windowId), (s) => s === 'Iconic')).toBe('Iconic');
     await restore();
   });
