@@ -1,5 +1,5 @@
 // One image of the gallery as a selectable card.
-import { elementFromMarkup } from './gallery-markup';
+import { elementFromMarkup } from '../markup/gallery-markup';
 
 export interface GalleryCardProps {
   thumbnailUrl: string;

@@ -1,18 +1,18 @@
 // The page's image pipeline: framing an image file into a PNG, gallery thumbnails, the average
 // colour of an image and the ratio typed into a pair of fields. Framing and thumbnails run in
 // workers where the web view offers offscreen canvases; otherwise on the page, the same way.
-import { createCanvas } from './canvas';
-import { frameOnCanvas, readStripes } from './framedCanvas';
-import { withImageFile } from './imageLoading';
-import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from './imageWorkerClient';
-import { encodePng } from './pngFile';
-import type { ProcessingOptions } from './processingOptions';
-import { THUMBNAIL_QUALITY, thumbnailSize } from './thumbnailSize';
+import { createCanvas } from '../pixels/canvas';
+import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+import { withImageFile } from '../pixels/imageLoading';
+import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from '../workers/imageWorkerClient';
+import { encodePng } from '../codecs/png/pngFile';
+import type { ProcessingOptions } from '../store/processingOptions';
+import { THUMBNAIL_QUALITY, thumbnailSize } from '../thumbnails/thumbnailSize';
 
-export type { ProcessingOptions } from './processingOptions';
-export { getAverageColor } from './averageColor';
-export { calculateRatio } from './ratio';
-export { THUMBNAIL_QUALITY } from './thumbnailSize';
+export type { ProcessingOptions } from '../store/processingOptions';
+export { getAverageColor } from '../framing/averageColor';
+export { calculateRatio } from '../framing/ratio';
+export { THUMBNAIL_QUALITY } from '../thumbnails/thumbnailSize';
 
 function frameImage(image: HTMLImageElement, options: ProcessingOptions): Uint8Array {
   const surface = frameOnCanvas(image, options);

@@ -1,8 +1,8 @@
 // PNG encoding of framed pixels spread over threads: the image worker codes the top stripe
 // and each stripe worker one more, at the same time; the pieces are joined into one file.
-import { releaseBuffer } from './bufferRelease';
-import { pngFile } from './pngFile';
-import { encodeStripe, type StripePart } from './pngStripe';
+import { releaseBuffer } from '../memory/bufferRelease';
+import { pngFile } from '../codecs/png/pngFile';
+import { encodeStripe, type StripePart } from '../codecs/png/pngStripe';
 import type { StripeReply, StripeRequest, StripeWarmUp } from './workerMessages';
 
 // Rows of un-premultiplied RGBA pixels, as getImageData gives them.

@@ -1,6 +1,6 @@
 // The messages between the page and its image workers.
-import type { ProcessingOptions } from './processingOptions';
-import type { StripePart } from './pngStripe';
+import type { ProcessingOptions } from '../store/processingOptions';
+import type { StripePart } from '../codecs/png/pngStripe';
 
 // The page asks the image worker to frame a file or make its thumbnail; the file travels as an
 // object URL of the page's (same origin), which the worker reads.

@@ -2,7 +2,7 @@
 // and stripe workers (one fewer than the processor's cores, at most 3) that code PNG stripes
 // beside it. Started with the page (or on first use) and kept, so that their compiled code
 // stays warm; a worker that dies is replaced at the next request.
-import type { ProcessingOptions } from './processingOptions';
+import type { ProcessingOptions } from '../store/processingOptions';
 import type { ImageReply, ImageRequest, StripePortsMessage } from './workerMessages';
 
 const MAX_STRIPES = 4;

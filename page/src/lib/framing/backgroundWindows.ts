@@ -4,7 +4,7 @@
 // only its part of the frame. Windows share the plane's scale and position, so what they paint
 // is what the whole plane would paint there.
 import type { BackgroundPlane } from './backgroundPlane';
-import type { Rect } from './framing';
+import type { Rect } from './frameGeometry';
 
 // Standard deviations of blur beyond the last needed plane pixel that a window still takes in;
 // what lies further changes the result by far less than a level.

@@ -4,7 +4,7 @@
 import { BlockAverageDecoder, type BlockPlane } from './jpegBlockAverages';
 import { readJpegFrame, type JpegFrame } from './jpegFrame';
 import { readJpegHeader, type JpegHeader } from './jpegHeader';
-import type { RgbaImage } from './rgbaImage';
+import type { RgbaImage } from '../../pixels/rgbaImage';
 
 // Per output row or column: the index of the plane's block under it, its blocks repeated
 // where the component is subsampled.

@@ -1,5 +1,5 @@
 // The button at the end of the gallery that opens the file chooser for more images.
-import { elementFromMarkup } from './gallery-markup';
+import { elementFromMarkup } from '../markup/gallery-markup';
 
 const PLUS_ICON =
   '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24" fill="none" stroke="currentColor" ' +

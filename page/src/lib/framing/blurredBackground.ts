@@ -10,8 +10,8 @@
 import { BACKGROUND_BRIGHTNESS, backgroundPlane, type BackgroundPlane } from './backgroundPlane';
 import { planeWindows } from './backgroundWindows';
 import { blurAndDarken, blurredCoverage, type BlurredBox } from './blur';
-import { createCanvas, type Canvas2D } from './canvas';
-import { coverRect, enlargeRect, type FrameGeometry, type Rect } from './framing';
+import { createCanvas, type Canvas2D } from '../pixels/canvas';
+import { coverRect, enlargeRect, type FrameGeometry, type Rect } from './frameGeometry';
 
 export const BACKGROUND_ENLARGEMENT = 1.1;
 

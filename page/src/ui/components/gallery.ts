@@ -1,8 +1,8 @@
 // The gallery: the drop zone while the store is empty, otherwise a grid of cards.
-import { getAppState, subscribeState, toggleIndexSelection } from '../lib/appState';
-import { displayName } from '../lib/fileNames';
-import { Component } from './base/Component';
-import { elementById } from './base/elementById';
+import { getAppState, subscribeState, toggleIndexSelection } from '../../lib/store/appState';
+import { displayName } from '../../lib/shell/fileNames';
+import { Component } from '../base/Component';
+import { elementById } from '../base/elementById';
 import { createAddMoreButton } from './gallery-add-more';
 import { createGalleryCard } from './gallery-card';
 

@@ -2,7 +2,7 @@
 // its scan, decoded by the WebAssembly module built from assembly/jpegScan.ts. The AC
 // coefficients are only stepped over and no inverse transform runs, which makes this several
 // times faster than a full decode.
-import jpegScanBytes from '../../assembly/jpegScan.ts?wasm';
+import jpegScanBytes from '../../../../assembly/jpegScan.ts?wasm';
 import type { JpegComponent, JpegFrame } from './jpegFrame';
 import { acStepTable, buildHuffmanDecoder } from './jpegHuffman';
 

@@ -2,10 +2,10 @@
 // frame (flat or blurred) and the image at its natural size in the middle.
 import { getAverageColor } from './averageColor';
 import { coveredInterior } from './backgroundWindows';
-import { canvasFits, createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from './canvas';
+import { canvasFits, createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from '../pixels/canvas';
 import { paintFrame } from './framePainting';
-import { frameGeometry, targetRatio } from './framing';
-import type { ProcessingOptions } from './processingOptions';
+import { frameGeometry, targetRatio } from './frameGeometry';
+import type { ProcessingOptions } from '../store/processingOptions';
 
 // `opaque`: the image has no transparent pixels, so the frame need not be painted under it.
 export function frameOnCanvas(image: SizedImageSource, options: ProcessingOptions, opaque = false): SizedCanvas {

@@ -1,5 +1,5 @@
 // The average colour of a decoded image, for framing an image in its own colour.
-import { createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from './canvas';
+import { createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from '../pixels/canvas';
 import { halvingSizes, hexColor, meanColor } from './colorAverage';
 
 const BLACK = '#000000';

@@ -1,7 +1,7 @@
 // Brings dropped or chosen image files into the store, one thumbnail at a time.
-import { addFiles, type ProcessedFile } from '../lib/appState';
-import { generateThumbnail } from '../lib/imageProcessor';
-import type { LoadingOverlay } from './loading-overlay';
+import { addFiles, type ProcessedFile } from '../../lib/store/appState';
+import { generateThumbnail } from '../../lib/pipeline/imageProcessor';
+import type { LoadingOverlay } from '../components/loading-overlay';
 
 // The files whose MIME type marks them as images, in their given order.
 export function imageFilesOf(list: Iterable<File> | ArrayLike<File> | null | undefined): File[] {

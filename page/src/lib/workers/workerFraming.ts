@@ -1,8 +1,8 @@
 // Framing in the image worker: decode, frame on an offscreen canvas, read the pixels once and
 // code them as PNG on every core. The page's script thread only passes messages.
-import { frameOnCanvas, readStripes } from './framedCanvas';
-import { decodeImageUrl } from './imageDecoding';
-import type { ProcessingOptions } from './processingOptions';
+import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+import { decodeImageUrl } from '../pixels/imageDecoding';
+import type { ProcessingOptions } from '../store/processingOptions';
 import type { StripeEncoders } from './stripeEncoding';
 
 export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {

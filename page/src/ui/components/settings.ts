@@ -1,9 +1,9 @@
 // The modal panel of export settings: ratios, frame colour and the two switches.
-import { dropletIcon, paletteIcon, pipetteIcon, rectangleHorizontalIcon, rectangleVerticalIcon } from '../assets/icons';
-import { getAppState, subscribeState, updateProcessingOptions } from '../lib/appState';
-import { calculateRatio } from '../lib/imageProcessor';
-import { Component } from './base/Component';
-import { elementById } from './base/elementById';
+import { dropletIcon, paletteIcon, pipetteIcon, rectangleHorizontalIcon, rectangleVerticalIcon } from '../../assets/icons/index';
+import { getAppState, subscribeState, updateProcessingOptions } from '../../lib/store/appState';
+import { calculateRatio } from '../../lib/pipeline/imageProcessor';
+import { Component } from '../base/Component';
+import { elementById } from '../base/elementById';
 import { initColorPicker } from './color-picker';
 import { isStorableHex } from './settings-hex';
 import { pickerPositionFor } from './settings-placement';

@@ -1,6 +1,6 @@
 // The page's own minimise and close buttons (the window has no system title bar).
-import { closeIcon, minusIcon } from '../assets/icons';
-import { currentWindowLabel, invoke } from '../lib/bridge';
+import { closeIcon, minusIcon } from '../../assets/icons/index';
+import { currentWindowLabel, invoke } from '../../lib/shell/bridge';
 
 function takeWindowLabel(): string | undefined {
   try {

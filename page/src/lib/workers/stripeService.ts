@@ -1,8 +1,8 @@
 // The stripe workers' side of a port: each request is a stripe of pixels, each answer its
 // piece of the PNG's zlib stream (or the reason it could not be coded).
-import { releaseBuffer } from './bufferRelease';
-import { warmUpEncoder } from './encoderWarmUp';
-import { encodeStripe } from './pngStripe';
+import { releaseBuffer } from '../memory/bufferRelease';
+import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
+import { encodeStripe } from '../codecs/png/pngStripe';
 import { errorMessage, type StripeReply, type StripeRequest, type StripeWarmUp } from './workerMessages';
 
 // The stripe's pixels are released once coded (see bufferRelease).

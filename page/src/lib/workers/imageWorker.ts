@@ -1,11 +1,11 @@
 // Worker that frames files into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
-import { WarmUpWhenIdle, warmUpEncoder } from './encoderWarmUp';
+import { WarmUpWhenIdle, warmUpEncoder } from '../codecs/png/encoderWarmUp';
 import { StripeEncoders } from './stripeEncoding';
 import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
 import { frameImageUrl } from './workerFraming';
-import { warmUpThumbnails } from './thumbnailWarmUp';
-import { thumbnailOfUrl } from './workerThumbnail';
+import { warmUpThumbnails } from '../thumbnails/thumbnailWarmUp';
+import { thumbnailOfUrl } from '../thumbnails/workerThumbnail';
 
 const scope = self as unknown as WorkerScope;
 const encoders = new StripeEncoders();
