@@ -67,7 +67,7 @@ export class StripeEncoders {
   // the coded pieces are released as soon as they are used, so that the workers' memory does
   // not wait for their garbage collection.
   async encode(stripes: readonly PixelStripe[], width: number, height: number): Promise<Uint8Array> {
-    // Each stripe's Up filter needs the row above it, taken before the pixels are handed over.
+    // Each stripe's Average filter needs the row above it, taken before the pixels are handed over.
     const rowsAbove = stripes.map((_, index) =>
       index === 0 ? null : stripes[index - 1].data.slice((stripes[index - 1].height - 1) * width * 4),
     );

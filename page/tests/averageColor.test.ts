@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { AVERAGE_READ_PIXELS, halvingSizes, hexColor, meanColor } from '../src/lib/framing/colorAverage';
+import { AVERAGE_READ_PIXELS, halvingSizes, hexColor, meanColor } from '../src/lib/framing/averageColor';
 
 type Pixel = [number, number, number, number];
 
