@@ -1,11 +1,12 @@
 // A decoded image framed on a new canvas, ready to be read: the canvas of the target ratio, the
 // frame (flat or blurred) and the image at its natural size in the middle.
+import { canvasFits, createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from '../pixels/canvas';
+import type { ProcessingOptions } from '../store/processingOptions';
 import { getAverageColor } from './averageColor';
 import { coveredInterior } from './backgroundWindows';
-import { canvasFits, createCanvas, sourceSize, type SizedCanvas, type SizedImageSource } from '../pixels/canvas';
-import { paintFrame } from './framePainting';
 import { frameGeometry, targetRatio } from './frameGeometry';
-import type { ProcessingOptions } from '../store/processingOptions';
+import { paintFrame } from './framePainting';
+import { FRAMING_FAILED } from './framingFailure';
 
 // `opaque`: the image has no transparent pixels, so the frame need not be painted under it.
 export function frameOnCanvas(image: SizedImageSource, options: ProcessingOptions, opaque = false): SizedCanvas {
@@ -14,7 +15,7 @@ export function frameOnCanvas(image: SizedImageSource, options: ProcessingOption
   const { width: w, height: h } = sourceSize(image);
   const geometry = frameGeometry(w, h, targetRatio(w, h, options.verticalRatio, options.horizontalRatio));
   // Beyond the canvas limit drawing would silently do nothing; no pixels cannot be encoded.
-  if (!canvasFits(geometry.width, geometry.height)) throw new Error('Canvas to blob failed');
+  if (!canvasFits(geometry.width, geometry.height)) throw new Error(FRAMING_FAILED);
   const { canvas, context } = surface;
   canvas.width = geometry.width;
   canvas.height = geometry.height;

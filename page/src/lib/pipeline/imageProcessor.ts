@@ -3,6 +3,7 @@
 // workers where the web view offers offscreen canvases; otherwise on the page, the same way.
 import { createCanvas } from '../pixels/canvas';
 import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+import { framingFailure } from '../framing/framingFailure';
 import { withImageFile } from '../pixels/imageLoading';
 import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from '../workers/imageWorkerClient';
 import { encodePng } from '../codecs/png/pngFile';
@@ -21,8 +22,7 @@ function frameImage(image: HTMLImageElement, options: ProcessingOptions): Uint8A
   try {
     return encodePng(pixels.data, width, height);
   } catch (error) {
-    console.error('PNG encoding failed:', error);
-    throw new Error('Canvas to blob failed');
+    throw framingFailure(error);
   }
 }
 

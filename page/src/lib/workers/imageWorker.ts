@@ -1,30 +1,15 @@
 // Worker that frames files into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
-import { WarmUpWhenIdle, warmUpEncoder } from '../codecs/png/encoderWarmUp';
-import { StripeEncoders } from './stripeEncoding';
-import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
-import { frameImageUrl } from './workerFraming';
+import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
 import { warmUpThumbnails } from '../thumbnails/thumbnailWarmUp';
 import { thumbnailOfUrl } from '../thumbnails/workerThumbnail';
+import { serveJobs, type ChannelEndpoint } from './channel';
+import { StripeEncoders } from './stripeEncoding';
+import { WarmUpWhenIdle } from './warmUpWhenIdle';
+import type { ImageWorkerJobs } from './workerJobs';
+import { frameImageUrl } from './workerFraming';
 
-const scope = self as unknown as WorkerScope;
 const encoders = new StripeEncoders();
-
-async function answer(request: ImageRequest): Promise<void> {
-  try {
-    if (request.kind === 'frame') {
-      const png = await frameImageUrl(request.url, request.options, encoders);
-      const reply: ImageReply = { id: request.id, ok: true, png };
-      scope.postMessage(reply, [png.buffer]);
-    } else {
-      const reply: ImageReply = { id: request.id, ok: true, thumbnail: await thumbnailOfUrl(request.url) };
-      scope.postMessage(reply);
-    }
-  } catch (error) {
-    const reply: ImageReply = { id: request.id, ok: false, message: errorMessage(error) };
-    scope.postMessage(reply);
-  }
-}
 
 const warmUp = new WarmUpWhenIdle(() => {
   encoders.warmUp();
@@ -32,13 +17,21 @@ const warmUp = new WarmUpWhenIdle(() => {
   warmUpThumbnails().catch((error) => console.warn('Thumbnail warm-up failed:', error));
 });
 
-scope.onmessage = (event) => {
-  const message = event.data as ImageRequest | StripePortsMessage;
-  if ('kind' in message && message.kind === 'stripe-ports') {
-    encoders.connect(message.ports);
-    warmUp.end();
-    return;
-  }
+// Keeps the warm-up away while `work` is under way.
+function whileBusy<T>(work: () => Promise<T>): Promise<T> {
   warmUp.begin();
-  void answer(message as ImageRequest).finally(() => warmUp.end());
-};
+  return work().finally(() => warmUp.end());
+}
+
+serveJobs<ImageWorkerJobs>(self as unknown as ChannelEndpoint, {
+  'stripe-ports': ({ ports }) => {
+    encoders.connect(ports);
+    warmUp.end();
+  },
+  frame: ({ url, options }, signal) =>
+    whileBusy(async () => {
+      const png = await frameImageUrl(url, options, encoders, signal);
+      return { reply: png, transfer: [png.buffer] };
+    }),
+  thumbnail: ({ url }) => whileBusy(async () => ({ reply: await thumbnailOfUrl(url) })),
+});

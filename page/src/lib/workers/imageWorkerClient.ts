@@ -3,11 +3,10 @@
 // beside it. Started with the page (or on first use) and kept, so that their compiled code
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
-import type { ImageReply, ImageRequest, StripePortsMessage } from './workerMessages';
+import { WorkerChannel } from './channel';
+import type { ImageWorkerJobs, StripeWorkerJobs } from './workerJobs';
 
 const MAX_STRIPES = 4;
-
-type RequestBody = { kind: 'frame'; url: string; options: ProcessingOptions } | { kind: 'thumbnail'; url: string };
 
 // Whether this page can frame in workers (it needs offscreen canvases and decoding there).
 export function imageWorkersAvailable(): boolean {
@@ -15,8 +14,7 @@ export function imageWorkersAvailable(): boolean {
 }
 
 class ImageWorkers {
-  private readonly pending = new Map<number, { resolve(reply: ImageReply): void; reject(error: Error): void }>();
-  private nextId = 1;
+  readonly channel: WorkerChannel<ImageWorkerJobs>;
   // No longer takes requests (a worker failed).
   broken = false;
 
@@ -24,40 +22,22 @@ class ImageWorkers {
     private readonly imageWorker: Worker,
     private readonly stripeWorkers: Worker[],
   ) {
-    imageWorker.onmessage = (event) => this.settle(event.data as ImageReply);
+    this.channel = new WorkerChannel(imageWorker);
     for (const worker of [imageWorker, ...stripeWorkers]) {
       worker.onerror = (event) => this.fail(new Error(`Image worker failed: ${event.message}`));
     }
     const ports = stripeWorkers.map((worker) => {
-      const channel = new MessageChannel();
-      worker.postMessage({ port: channel.port2 }, [channel.port2]);
-      return channel.port1;
+      const { port1, port2 } = new MessageChannel();
+      new WorkerChannel<StripeWorkerJobs>(worker).notify('serve', { port: port2 }, [port2]);
+      return port1;
     });
-    const connect: StripePortsMessage = { kind: 'stripe-ports', ports };
-    imageWorker.postMessage(connect, ports);
-  }
-
-  private settle(reply: ImageReply): void {
-    const waiting = this.pending.get(reply.id);
-    if (!waiting) return;
-    this.pending.delete(reply.id);
-    waiting.resolve(reply);
+    this.channel.notify('stripe-ports', { ports }, ports);
   }
 
   private fail(error: Error): void {
     this.broken = true;
     for (const worker of [this.imageWorker, ...this.stripeWorkers]) worker.terminate();
-    for (const waiting of this.pending.values()) waiting.reject(error);
-    this.pending.clear();
-  }
-
-  request(body: RequestBody): Promise<ImageReply> {
-    const id = this.nextId++;
-    return new Promise((resolve, reject) => {
-      this.pending.set(id, { resolve, reject });
-      const message: ImageRequest = { ...body, id };
-      this.imageWorker.postMessage(message);
-    });
+    this.channel.fail(error);
   }
 }
 
@@ -73,38 +53,34 @@ async function startWorkers(): Promise<ImageWorkers> {
   return new ImageWorkers(new ImageWorker(), Array.from({ length: stripeWorkers }, () => new StripeWorker()));
 }
 
-async function imageWorkers(): Promise<ImageWorkers> {
+async function imageWorkerChannel(): Promise<WorkerChannel<ImageWorkerJobs>> {
   if (workers) {
     const current = await workers.catch(() => null);
-    if (current && !current.broken) return current;
+    if (current && !current.broken) return current.channel;
   }
   workers = startWorkers();
-  return workers;
+  return (await workers).channel;
 }
 
 // Starts the workers ahead of the first request, so that it does not wait for them.
 export function startImageWorkers(): void {
-  if (imageWorkersAvailable()) void imageWorkers().catch(() => undefined);
+  if (imageWorkersAvailable()) void imageWorkerChannel().catch(() => undefined);
 }
 
-// Sends a request about `file` through an object URL that is revoked once the worker is done.
-async function requestAbout(file: Blob, body: (url: string) => RequestBody): Promise<ImageReply & { ok: true }> {
+// Runs `work` on an object URL of `file` that is revoked once the worker is done.
+async function withObjectUrl<T>(file: Blob, work: (url: string) => Promise<T>): Promise<T> {
   const url = URL.createObjectURL(file);
   try {
-    const reply = await (await imageWorkers()).request(body(url));
-    if (!reply.ok) throw new Error(reply.message);
-    return reply;
+    return await work(url);
   } finally {
     URL.revokeObjectURL(url);
   }
 }
 
-export async function frameInWorker(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'frame', url, options: { ...options } }));
-  return reply.png!;
+export function frameInWorker(file: Blob, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
+  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('frame', { url, options: { ...options } }, { signal }));
 }
 
-export async function thumbnailInWorker(file: Blob): Promise<string> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'thumbnail', url }));
-  return reply.thumbnail!;
+export function thumbnailInWorker(file: Blob, signal?: AbortSignal): Promise<string> {
+  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('thumbnail', { url }, { signal }));
 }

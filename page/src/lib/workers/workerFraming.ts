@@ -1,14 +1,17 @@
 // Framing in the image worker: decode, frame on an offscreen canvas, read the pixels once and
 // code them as PNG on every core. The page's script thread only passes messages.
 import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+import { framingFailure } from '../framing/framingFailure';
 import { decodeImageUrl } from '../pixels/imageDecoding';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { StripeEncoders } from './stripeEncoding';
 
-export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {
+// An abort of `signal` ends the job at its next step.
+export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders, signal?: AbortSignal): Promise<Uint8Array> {
   const { image, opaque } = await decodeImageUrl(url);
   let surface;
   try {
+    signal?.throwIfAborted();
     surface = frameOnCanvas(image, options, opaque);
   } finally {
     // The decoded image is not needed once drawn: free it before the pixels are read.
@@ -17,9 +20,8 @@ export async function frameImageUrl(url: string, options: ProcessingOptions, enc
   const { width, height } = surface.canvas;
   const stripes = readStripes(surface, encoders.stripeCount);
   try {
-    return await encoders.encode(stripes, width, height);
+    return await encoders.encode(stripes, width, height, signal);
   } catch (error) {
-    console.error('PNG encoding failed:', error);
-    throw new Error('Canvas to blob failed');
+    throw framingFailure(error);
   }
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { WarmUpWhenIdle } from '../src/lib/codecs/png/encoderWarmUp';
+import { WarmUpWhenIdle } from '../src/lib/workers/warmUpWhenIdle';
 
 afterEach(() => {
   vi.useRealTimers();
