@@ -3,9 +3,9 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
 vi.mock('../src/lib/pipeline/imageProcessor', () => ({ processImage: vi.fn() }));
 
-import * as appState from '../src/lib/store/appState';
-import { invoke } from '../src/lib/shell/bridge';
 import { processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
 import { exportBatch } from '../src/ui/actions/export-batch';
 import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 

@@ -7,9 +7,9 @@ vi.mock('../src/lib/pipeline/imageProcessor', async (importOriginal) => ({
   processImage: vi.fn(),
 }));
 
-import * as appState from '../src/lib/store/appState';
-import { invoke } from '../src/lib/shell/bridge';
 import { generateThumbnail } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
 import { layoutMarkup } from '../src/ui/markup/layoutMarkup';
 import { actionBarTexts, initRenderer } from '../src/ui/renderer';
 

@@ -1,8 +1,8 @@
 // Page start-up: platform marking, the layout, the window controls, then the components.
-import { applyOsClass } from './platformClass';
-import { layoutMarkup, windowControlsMarkup } from './markup/layoutMarkup';
-import { initRenderer } from './renderer';
 import { initWindowControls } from './components/window-controls';
+import { layoutMarkup, windowControlsMarkup } from './markup/layoutMarkup';
+import { applyOsClass } from './platformClass';
+import { initRenderer } from './renderer';
 
 export { applyOsClass } from './platformClass';
 export { layoutMarkup, windowControlsMarkup } from './markup/layoutMarkup';

@@ -7,10 +7,10 @@ import {
   type AppState,
 } from '../lib/store/appState';
 import { askConfirmation } from '../lib/shell/shellDialogs';
-import { elementById } from './base/elementById';
 import { exportBatch } from './actions/export-batch';
-import { GalleryComponent } from './components/gallery';
 import { handleFiles, imageFilesOf } from './actions/gallery-import';
+import { elementById } from './base/elementById';
+import { GalleryComponent } from './components/gallery';
 import { LoadingOverlay } from './components/loading-overlay';
 import { ExportSettingsComponent } from './components/settings';
 

@@ -7,10 +7,10 @@
 // 4096 px), so the blur is done on the pixels: the plane is rendered, at reduced scale when it
 // is large, blurred in script and drawn back enlarged. Under an opaque image only the windows
 // of the plane that show in the frame are rendered and blurred (backgroundWindows).
+import { createCanvas, type Canvas2D } from '../pixels/canvas';
 import { BACKGROUND_BRIGHTNESS, backgroundPlane, type BackgroundPlane } from './backgroundPlane';
 import { planeWindows } from './backgroundWindows';
 import { blurAndDarken, blurredCoverage, type BlurredBox } from './blur';
-import { createCanvas, type Canvas2D } from '../pixels/canvas';
 import { coverRect, enlargeRect, type FrameGeometry, type Rect } from './frameGeometry';
 
 export const BACKGROUND_ENLARGEMENT = 1.1;

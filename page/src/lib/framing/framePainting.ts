@@ -1,7 +1,7 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
+import { sourceSize, type Canvas2D, type SizedImageSource } from '../pixels/canvas';
 import { frameRects } from './backgroundWindows';
 import { paintBlurredBackground } from './blurredBackground';
-import { sourceSize, type Canvas2D, type SizedImageSource } from '../pixels/canvas';
 import type { FrameGeometry, Rect } from './frameGeometry';
 
 export const TINT_ALPHA = 0.5;

@@ -1,14 +1,14 @@
 // The page's image pipeline: framing an image file into a PNG, gallery thumbnails, the average
 // colour of an image and the ratio typed into a pair of fields. Framing and thumbnails run in
 // workers where the web view offers offscreen canvases; otherwise on the page, the same way.
-import { createCanvas } from '../pixels/canvas';
+import { encodePng } from '../codecs/png/pngFile';
 import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
 import { framingFailure } from '../framing/framingFailure';
+import { createCanvas } from '../pixels/canvas';
 import { withImageFile } from '../pixels/imageLoading';
-import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from '../workers/imageWorkerClient';
-import { encodePng } from '../codecs/png/pngFile';
 import type { ProcessingOptions } from '../store/processingOptions';
 import { THUMBNAIL_QUALITY, thumbnailSize } from '../thumbnails/thumbnailSize';
+import { frameInWorker, imageWorkersAvailable, thumbnailInWorker } from '../workers/imageWorkerClient';
 
 export type { ProcessingOptions } from '../store/processingOptions';
 export { getAverageColor } from '../framing/averageColor';

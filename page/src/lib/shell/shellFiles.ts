@@ -1,6 +1,6 @@
 // The shell's folder, path and file operations used by the export.
-import { invoke } from './bridge';
 import { releaseBuffer } from '../memory/bufferRelease';
+import { invoke } from './bridge';
 
 // Asks the user for the export folder; null when the dialog was cancelled.
 export async function pickExportFolder(): Promise<string | null> {

@@ -4,11 +4,11 @@
 // decoded while the file is still being read; another JPEG without an orientation tag is
 // decoded straight to the reduced size; anything else is decoded whole and reduced by the
 // decoder's own resampling.
+import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
+import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
 import { shrinkByArea } from '../pixels/areaResample';
 import { createCanvas } from '../pixels/canvas';
 import { decodeImage } from '../pixels/imageDecoding';
-import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
-import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
 import { orientUpright, swapsSides } from '../pixels/pixelOrientation';
 import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
 

@@ -6,8 +6,8 @@ import { thumbnailOfUrl } from '../thumbnails/workerThumbnail';
 import { serveJobs, type ChannelEndpoint } from './channel';
 import { StripeEncoders } from './stripeEncoding';
 import { WarmUpWhenIdle } from './warmUpWhenIdle';
-import type { ImageWorkerJobs } from './workerJobs';
 import { frameImageUrl } from './workerFraming';
+import type { ImageWorkerJobs } from './workerJobs';
 
 const encoders = new StripeEncoders();
 

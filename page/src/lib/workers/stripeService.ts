@@ -1,7 +1,7 @@
 // The stripe workers' side of a port: each job is a stripe of pixels, each answer its piece of
 // the PNG's zlib stream.
-import { encodeStripe, type StripePart } from '../codecs/png/pngStripe';
 import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
+import { encodeStripe, type StripePart } from '../codecs/png/pngStripe';
 import { releaseBuffer } from '../memory/bufferRelease';
 import { serveJobs, type Answer } from './channel';
 import type { StripeJobs, StripeRequest } from './workerJobs';

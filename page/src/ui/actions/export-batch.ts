@@ -1,8 +1,8 @@
 // Frames the chosen images and writes them as PNG files into a folder the user picks.
-import { getAppState, type ProcessedFile } from '../../lib/store/appState';
-import { outputFileName } from '../../lib/shell/fileNames';
 import { processImage, type ProcessingOptions } from '../../lib/pipeline/imageProcessor';
+import { outputFileName } from '../../lib/shell/fileNames';
 import { joinPath, pickExportFolder, writeFile } from '../../lib/shell/shellFiles';
+import { getAppState, type ProcessedFile } from '../../lib/store/appState';
 import type { LoadingOverlay } from '../components/loading-overlay';
 
 // The selected images in the order they were selected, or every image when none is selected.

@@ -1,6 +1,6 @@
 // Brings dropped or chosen image files into the store, one thumbnail at a time.
-import { addFiles, type ProcessedFile } from '../../lib/store/appState';
 import { generateThumbnail } from '../../lib/pipeline/imageProcessor';
+import { addFiles, type ProcessedFile } from '../../lib/store/appState';
 import type { LoadingOverlay } from '../components/loading-overlay';
 
 // The files whose MIME type marks them as images, in their given order.

@@ -1,6 +1,6 @@
 // The gallery: the drop zone while the store is empty, otherwise a grid of cards.
-import { getAppState, subscribeState, toggleIndexSelection } from '../../lib/store/appState';
 import { displayName } from '../../lib/shell/fileNames';
+import { getAppState, subscribeState, toggleIndexSelection } from '../../lib/store/appState';
 import { Component } from '../base/Component';
 import { elementById } from '../base/elementById';
 import { createAddMoreButton } from './gallery-add-more';

@@ -1,7 +1,7 @@
 // The modal panel of export settings: ratios, frame colour and the two switches.
 import { dropletIcon, paletteIcon, pipetteIcon, rectangleHorizontalIcon, rectangleVerticalIcon } from '../../assets/icons/index';
-import { getAppState, subscribeState, updateProcessingOptions } from '../../lib/store/appState';
 import { calculateRatio } from '../../lib/pipeline/imageProcessor';
+import { getAppState, subscribeState, updateProcessingOptions } from '../../lib/store/appState';
 import { Component } from '../base/Component';
 import { elementById } from '../base/elementById';
 import { initColorPicker } from './color-picker';

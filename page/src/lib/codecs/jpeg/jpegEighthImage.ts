@@ -1,10 +1,10 @@
 // A JPEG picture at an eighth of its size, one pixel per 8 x 8 block: the block averages turned
 // into RGBA. Only for the files that readJpegFrame takes; anything else gives null. The reader
 // decodes while the file's bytes arrive, so that reading and decoding overlap.
+import type { RgbaImage } from '../../pixels/rgbaImage';
 import { BlockAverageDecoder, type BlockPlane } from './jpegBlockAverages';
 import { readJpegFrame, type JpegFrame } from './jpegFrame';
 import { readJpegHeader, type JpegHeader } from './jpegHeader';
-import type { RgbaImage } from '../../pixels/rgbaImage';
 
 // Per output row or column: the index of the plane's block under it, its blocks repeated
 // where the component is subsampled.
