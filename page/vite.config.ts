@@ -1,10 +1,11 @@
 import { readFile } from 'node:fs/promises';
+import { basename, dirname, resolve } from 'node:path';
 import asc from 'assemblyscript/asc';
 import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
-// `import bytes from '<file>.ts?wasm'` compiles an AssemblyScript file and gives its
-// WebAssembly module's bytes (a few kilobytes, inlined in the importing chunk).
+// `import bytes from '<file>.ts?wasm'` compiles an AssemblyScript file (with the files it
+// imports, SIMD on) and gives its WebAssembly module's bytes (inlined in the importing chunk).
 function assemblyScript(): Plugin {
   return {
     name: 'vaskel-assemblyscript',
@@ -12,14 +13,31 @@ function assemblyScript(): Plugin {
     async load(id) {
       if (!id.endsWith('.ts?wasm')) return null;
       const file = id.slice(0, -'?wasm'.length);
-      this.addWatchFile(file);
-      const result = await asc.compileString(await readFile(file, 'utf8'), {
-        optimizeLevel: 3,
-        runtime: 'stub',
-        noAssert: true,
-      });
-      if (result.error || !result.binary) throw new Error(`AssemblyScript failed on ${file}: ${result.stderr.toString()}`);
-      const base64 = Buffer.from(result.binary).toString('base64');
+      let binary: Uint8Array | null = null;
+      const stderr = asc.createMemoryStream();
+      const result = await asc.main(
+        [basename(file), '--outFile', 'module.wasm', '--optimizeLevel', '3', '--runtime', 'stub', '--noAssert', '--enable', 'simd'],
+        {
+          stdout: asc.createMemoryStream(),
+          stderr,
+          readFile: async (name, baseDir) => {
+            const path = resolve(dirname(file), baseDir, name);
+            try {
+              const text = await readFile(path, 'utf8');
+              this.addWatchFile(path);
+              return text;
+            } catch {
+              return null;
+            }
+          },
+          writeFile: (name, contents) => {
+            if (name.endsWith('.wasm') && typeof contents !== 'string') binary = contents;
+          },
+          listFiles: () => [],
+        },
+      );
+      if (result.error || !binary) throw new Error(`AssemblyScript failed on ${file}: ${stderr.toString()}`);
+      const base64 = Buffer.from(binary).toString('base64');
       return `export default Uint8Array.from(atob(${JSON.stringify(base64)}), (c) => c.charCodeAt(0));`;
     },
   };

@@ -1,9 +1,34 @@
 // @vitest-environment node
-// The building blocks of the PNG encoder: Huffman code lengths and codes, Adler-32, CRC-32.
+// The building blocks of the PNG encoder: Huffman code lengths and codes (in the coder's
+// WebAssembly, assembly/png/huffman.ts), Adler-32, CRC-32.
 import { describe, expect, it } from 'vitest';
+import huffmanBytes from '../assembly/png/huffman.ts?wasm';
 import { adler32, adler32Combine } from '../src/lib/codecs/png/adler32';
 import { crc32 } from '../src/lib/codecs/png/crc32';
-import { canonicalCodes, codeLengths } from '../src/lib/codecs/png/huffmanCode';
+
+interface HuffmanExports {
+  memory: WebAssembly.Memory;
+  codeLengths(frequencies: number, n: number, limit: number, lengths: number): void;
+  canonicalCodes(lengths: number, n: number, codes: number): void;
+}
+
+const huffman = new WebAssembly.Instance(new WebAssembly.Module(huffmanBytes as BufferSource), {}).exports as unknown as HuffmanExports;
+// Free memory for the arguments: a page past the module's own.
+const scratch = huffman.memory.grow(1) * 65536;
+
+function codeLengths(frequencies: ArrayLike<number>, limit: number): Uint8Array {
+  new Uint32Array(huffman.memory.buffer, scratch, frequencies.length).set(Array.from(frequencies));
+  const lengthsAt = scratch + 4 * frequencies.length;
+  huffman.codeLengths(scratch, frequencies.length, limit, lengthsAt);
+  return new Uint8Array(huffman.memory.buffer, lengthsAt, frequencies.length).slice();
+}
+
+function canonicalCodes(lengths: Uint8Array): Uint16Array {
+  new Uint8Array(huffman.memory.buffer, scratch, lengths.length).set(lengths);
+  const codesAt = scratch + 2 * Math.ceil(lengths.length / 2) + 2;
+  huffman.canonicalCodes(scratch, lengths.length, codesAt);
+  return new Uint16Array(huffman.memory.buffer, codesAt, lengths.length).slice();
+}
 
 const text = (value: string) => new TextEncoder().encode(value);
 const kraftSum = (lengths: Uint8Array) => [...lengths].reduce((sum, length) => sum + (length ? 2 ** -length : 0), 0);

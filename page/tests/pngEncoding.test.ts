@@ -14,16 +14,15 @@ import { testImages, type TestImage } from './pngImages';
 // The image coded in `stripes` independent pieces, as the workers do.
 function encodeInStripes({ pixels, width, height }: TestImage, stripes: number): Uint8Array {
   const ranges = stripeRows(height, stripes);
-  const parts = ranges.map(({ top, rows }, index) =>
+  const pieces = ranges.flatMap(({ top, rows }) =>
     encodeStripe(
       pixels.subarray(top * width * 4, (top + rows) * width * 4),
       width,
       rows,
       top === 0 ? null : pixels.subarray((top - 1) * width * 4, top * width * 4),
-      { first: index === 0, last: index === ranges.length - 1 },
     ),
   );
-  return pngFile(width, height, parts);
+  return pngFile(width, height, pieces);
 }
 
 const work = mkdtempSync(join(tmpdir(), 'vaskel-png-'));
@@ -57,8 +56,9 @@ describe('PNG file layout', () => {
       types.push(String.fromCharCode(...file.subarray(at + 4, at + 8)));
       at += 12 + length;
     }
-    // One IDAT per stripe and one for the stream's checksum; pngjs checked every CRC above.
-    expect(types).toEqual(['IHDR', 'IDAT', 'IDAT', 'IDAT', 'IDAT', 'IEND']);
+    // The zlib header, one IDAT per stripe, and the end of the stream with its checksum; pngjs
+    // checked every CRC above.
+    expect(types).toEqual(['IHDR', 'IDAT', 'IDAT', 'IDAT', 'IDAT', 'IDAT', 'IEND']);
     expect([...file.subarray(16, 29)]).toEqual([0, 0, 0, 64, 0, 0, 0, 48, 8, 6, 0, 0, 0]);
   });
 });

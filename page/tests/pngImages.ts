@@ -30,6 +30,8 @@ export function testImages(): TestImage[] {
   const noise = random(1);
   const grain = random(2);
   const speckle = random(3);
+  const pattern = random(4);
+  const period = Array.from({ length: 8193 }, () => [pattern() * 256, pattern() * 256, pattern() * 256, 255].map(Math.floor));
   const photo = (x: number, y: number) => [
     (x * 3 + y + grain() * 12) & 255,
     (y * 2 + grain() * 12) & 255,
@@ -48,5 +50,12 @@ export function testImages(): TestImage[] {
     image('run whose last two bytes are literals', 66, 4, (x, y) => (y === 0 && x === 0 ? [1, 1, 1, 1] : [0, 0, 0, 0])),
     image('one column', 1, 200, (_, y) => [y, 255 - y, y >> 1, 200]),
     image('sparse speckles on black', 120, 90, () => (speckle() < 0.02 ? [255, 255, 255, 255] : [0, 0, 0, 255])),
+    // The coder matches pixels up to 32768 bytes back: a row that repeats itself after 8192
+    // pixels has matches at exactly that distance, one that repeats after 8193 pixels has none.
+    image('pixels repeated at the edge of the window', 8400, 2, (x) => period[x % 8192]),
+    image('pixels repeated just beyond the window', 8400, 2, (x) => period[x % 8193]),
+    // Real sizes with odd widths, several pieces per stripe.
+    image('photograph of 6001 x 701 in a black frame', 6001, 701, (x, y) => (y < 50 || y >= 651 ? [0, 0, 0, 255] : photo(x, y))),
+    image('photograph of 4001 x 5', 4001, 5, photo),
   ];
 }

@@ -38,19 +38,18 @@ export class StripeEncoders {
     const rowsAbove = stripes.map((_, index) =>
       index === 0 ? null : stripes[index - 1].data.slice((stripes[index - 1].height - 1) * width * 4),
     );
-    const last = stripes.length - 1;
     const remote = stripes.slice(1).map((stripe, index) => {
-      const request: StripeRequest = { pixels: stripe.data, width, rows: stripe.height, above: rowsAbove[index + 1]!, last: index + 1 === last };
+      const request: StripeRequest = { pixels: stripe.data, width, rows: stripe.height, above: rowsAbove[index + 1]! };
       return this.channels[index].call('stripe', request, { transfer: [stripe.data.buffer], signal });
     });
     try {
       const top = stripes[0];
-      const local = encodeStripe(top.data, width, top.height, null, { first: true, last: last === 0 });
+      const local = encodeStripe(top.data, width, top.height, null);
       releaseBuffer(top.data.buffer);
       signal?.throwIfAborted();
-      const parts = [local, ...(await Promise.all(remote))];
-      const file = pngFile(width, height, parts);
-      for (const part of parts) releaseBuffer(part.bytes.buffer);
+      const pieces = [local, ...(await Promise.all(remote))].flat();
+      const file = pngFile(width, height, pieces);
+      for (const piece of pieces) releaseBuffer(piece.bytes.buffer);
       return file;
     } finally {
       await Promise.allSettled(remote);

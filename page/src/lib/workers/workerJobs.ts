@@ -1,5 +1,5 @@
 // The jobs that the page's workers offer (see channel).
-import type { StripePart } from '../codecs/png/pngStripe';
+import type { PngPiece } from '../codecs/png/pngStripe';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { Job } from './channel';
 
@@ -24,12 +24,10 @@ export interface StripeRequest {
   rows: number;
   // The image row just above the stripe.
   above: Uint8ClampedArray;
-  // Whether the stripe is the image's last, which ends the zlib stream.
-  last: boolean;
 }
 
 export type StripeJobs = {
-  stripe: Job<StripeRequest, StripePart>;
+  stripe: Job<StripeRequest, PngPiece[]>;
   // Warms up the stripe worker's coder (see encoderWarmUp).
   'warm-up': Job<void, void>;
 };

@@ -24,6 +24,6 @@ function madeUpPhotograph(): Uint8Array {
 
 export function warmUpEncoder(): void {
   const pixels = madeUpPhotograph();
-  encodeStripe(pixels, WIDTH, HEIGHT, null, { first: true, last: false });
-  encodeStripe(pixels, WIDTH, HEIGHT, pixels.subarray(0, WIDTH * 4), { first: false, last: true });
+  encodeStripe(pixels, WIDTH, HEIGHT, null);
+  encodeStripe(pixels, WIDTH, HEIGHT, pixels.subarray(0, WIDTH * 4));
 }

@@ -1,7 +1,7 @@
 // A PNG file (8-bit RGBA, not interlaced) around the pieces of its zlib stream.
 import { adler32Combine } from './adler32';
 import { crc32 } from './crc32';
-import { encodeStripe, type PixelBytes, type StripePart } from './pngStripe';
+import { encodeStripe, type PixelBytes, type PngPiece } from './pngStripe';
 
 const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const BIT_DEPTH = 8;
@@ -15,6 +15,10 @@ function chunkType(name: string): Uint8Array {
 const IHDR = chunkType('IHDR');
 const IDAT = chunkType('IDAT');
 const IEND = chunkType('IEND');
+// zlib header: deflate with a 32 KiB window, "fastest" level, no preset dictionary.
+const ZLIB_HEADER = Uint8Array.of(0x78, 0x01);
+// The stream's end: a final block with fixed codes that holds only the end-of-block code.
+const FINAL_EMPTY_BLOCK = [0x03, 0x00];
 
 class ChunkWriter {
   readonly bytes: Uint8Array;
@@ -57,11 +61,11 @@ interface Slice {
   crc?: number;
 }
 
-// The parts' zlib pieces as IDAT chunk data: one chunk per part, or chunk-sized slices of a
-// part too long for one chunk.
-function idatSlices(parts: readonly StripePart[]): Slice[] {
+// The pieces as IDAT chunk data: one chunk per piece, or chunk-sized slices of a piece too long
+// for one chunk.
+function idatSlices(pieces: readonly PngPiece[]): Slice[] {
   const slices: Slice[] = [];
-  for (const { bytes, idatCrc } of parts) {
+  for (const { bytes, idatCrc } of pieces) {
     if (bytes.length <= MAX_CHUNK) {
       slices.push({ data: bytes, crc: idatCrc });
       continue;
@@ -73,14 +77,15 @@ function idatSlices(parts: readonly StripePart[]): Slice[] {
   return slices;
 }
 
-// The whole file: signature, IHDR, one IDAT per stripe, an IDAT with the stream's Adler-32,
-// IEND. `parts` are the stripes from top to bottom, the first with the zlib header.
-export function pngFile(width: number, height: number, parts: readonly StripePart[]): Uint8Array {
+// The whole file: signature, IHDR, an IDAT with the zlib header, one IDAT per piece, an IDAT
+// that ends the stream with its Adler-32, IEND. `pieces` are in image order from the top.
+export function pngFile(width: number, height: number, pieces: readonly PngPiece[]): Uint8Array {
   let adler = 1;
-  for (const part of parts) adler = adler32Combine(adler, part.adler, part.length);
-  const trailer = new Uint8Array(4);
-  new DataView(trailer.buffer).setUint32(0, adler);
-  const slices = [...idatSlices(parts), { data: trailer }];
+  for (const piece of pieces) adler = adler32Combine(adler, piece.adler, piece.length);
+  const trailer = new Uint8Array(6);
+  trailer.set(FINAL_EMPTY_BLOCK);
+  new DataView(trailer.buffer).setUint32(2, adler);
+  const slices = [{ data: ZLIB_HEADER }, ...idatSlices(pieces), { data: trailer }];
   const size = SIGNATURE.length + (12 + 13) + slices.reduce((sum, slice) => sum + 12 + slice.data.length, 0) + 12;
   const writer = new ChunkWriter(size);
   writer.raw(SIGNATURE);
@@ -92,5 +97,5 @@ export function pngFile(width: number, height: number, parts: readonly StripePar
 
 // A PNG of RGBA pixels (un-premultiplied, rows top to bottom) coded on this thread.
 export function encodePng(pixels: PixelBytes, width: number, height: number): Uint8Array {
-  return pngFile(width, height, [encodeStripe(pixels, width, height, null, { first: true, last: true })]);
+  return pngFile(width, height, encodeStripe(pixels, width, height, null));
 }
