@@ -8,12 +8,12 @@ import { PNG } from 'pngjs';
 import { afterAll, describe, expect, it } from 'vitest';
 import { encodePng, pngFile } from '../src/lib/codecs/png/pngFile';
 import { encodeStripe } from '../src/lib/codecs/png/pngStripe';
-import { stripeRows } from '../src/lib/framing/framedCanvas';
+import { stripesOf } from '../src/lib/framing/framedCanvas';
 import { testImages, type TestImage } from './pngImages';
 
-// The image coded in `stripes` independent pieces, as the workers do.
+// The image coded in `stripes` stripes coded apart, as the workers do.
 function encodeInStripes({ pixels, width, height }: TestImage, stripes: number): Uint8Array {
-  const ranges = stripeRows(height, stripes);
+  const ranges = stripesOf(height, Math.ceil(height / stripes));
   const pieces = ranges.flatMap(({ top, rows }) =>
     encodeStripe(
       pixels.subarray(top * width * 4, (top + rows) * width * 4),
@@ -63,14 +63,15 @@ describe('PNG file layout', () => {
   });
 });
 
-describe('stripeRows', () => {
+describe('stripesOf', () => {
   it.each([
-    [4800, 2, [[0, 2400], [2400, 2400]]],
-    [5, 2, [[0, 2], [2, 3]]],
-    [7, 3, [[0, 2], [2, 2], [4, 3]]],
+    [4800, 2400, [[0, 2400], [2400, 2400]]],
+    [5, 2, [[0, 2], [2, 2], [4, 1]]],
+    [7, 3, [[0, 3], [3, 3], [6, 1]]],
     [1, 4, [[0, 1]]],
-    [0, 2, [[0, 0]]],
-  ])('splits %i rows into %i stripes', (height, count, expected) => {
-    expect(stripeRows(height, count).map(({ top, rows }) => [top, rows])).toEqual(expected);
+    [3, 0, [[0, 1], [1, 1], [2, 1]]],
+    [0, 2, []],
+  ])('splits %i rows into stripes of at most %i', (height, rows, expected) => {
+    expect(stripesOf(height, rows).map(({ top, rows }) => [top, rows])).toEqual(expected);
   });
 });

@@ -39,45 +39,70 @@ function blurredWindow(
   return surface.canvas;
 }
 
-// Paints the background over the canvas; with `hidden`, a part of the canvas that an opaque
-// image will cover, the background there may be left out.
-export function paintBlurredBackground(
-  context: Canvas2D,
-  image: CanvasImageSource,
-  imageWidth: number,
-  imageHeight: number,
-  geometry: FrameGeometry,
-  hidden: Rect | null = null,
-): void {
-  const { cw, ch } = geometry;
-  const plane = backgroundPlane(geometry.width, geometry.height);
-  const offset = plane.margin * plane.scale;
-  const enlarged = enlargeRect(coverRect(cw, ch, imageWidth, imageHeight), BACKGROUND_ENLARGEMENT);
-  // The black fill of (0, 0, cw, ch) in plane pixels.
-  const columns = blurredCoverage(plane.width, offset, offset + cw * plane.scale, plane.sigma);
-  const rows = blurredCoverage(plane.height, offset, offset + ch * plane.scale, plane.sigma);
+// One blurred window of the plane, ready to be drawn: its canvas, where it goes on the frame's
+// canvas and the part of that canvas it paints (null: everything it covers).
+interface BlurredPiece {
+  canvas: HTMLCanvasElement | OffscreenCanvas;
+  x: number;
+  y: number;
+  width: number;
+  height: number;
+  clip: Rect | null;
+}
 
-  const windows = planeWindows(plane, geometry.width, geometry.height, hidden);
-  for (const { plane: window, clip } of windows) {
-    const blackBox = {
-      columns: columns.subarray(window.x, window.x + window.width),
-      rows: rows.subarray(window.y, window.y + window.height),
-    };
-    const blurred = blurredWindow(image, enlarged, plane, window, blackBox);
-    context.save();
-    if (hidden) {
-      context.beginPath();
-      context.rect(clip.x, clip.y, clip.width, clip.height);
-      context.clip();
+// The background, rendered and blurred once and then painted onto any part of the frame's
+// canvas (stripe by stripe): the windows hold the plane at its reduced scale.
+export class BlurredBackground {
+  private constructor(private pieces: BlurredPiece[]) {}
+
+  // Renders and blurs the background of `image` for `geometry`; with `hidden`, a part of the
+  // canvas that an opaque image will cover, the background there may be left out.
+  static render(image: CanvasImageSource, imageWidth: number, imageHeight: number, geometry: FrameGeometry, hidden: Rect | null = null): BlurredBackground {
+    const { cw, ch } = geometry;
+    const plane = backgroundPlane(geometry.width, geometry.height);
+    const offset = plane.margin * plane.scale;
+    const enlarged = enlargeRect(coverRect(cw, ch, imageWidth, imageHeight), BACKGROUND_ENLARGEMENT);
+    // The black fill of (0, 0, cw, ch) in plane pixels.
+    const columns = blurredCoverage(plane.width, offset, offset + cw * plane.scale, plane.sigma);
+    const rows = blurredCoverage(plane.height, offset, offset + ch * plane.scale, plane.sigma);
+    const pieces = planeWindows(plane, geometry.width, geometry.height, hidden).map(({ plane: window, clip }) => {
+      const blackBox = {
+        columns: columns.subarray(window.x, window.x + window.width),
+        rows: rows.subarray(window.y, window.y + window.height),
+      };
+      return {
+        canvas: blurredWindow(image, enlarged, plane, window, blackBox),
+        x: window.x / plane.scale - plane.margin,
+        y: window.y / plane.scale - plane.margin,
+        width: window.width / plane.scale,
+        height: window.height / plane.scale,
+        clip: hidden ? clip : null,
+      };
+    });
+    return new BlurredBackground(pieces);
+  }
+
+  // Paints the background over `context`, whose transform places it on the frame's canvas.
+  paint(context: Canvas2D): void {
+    for (const piece of this.pieces) {
+      context.save();
+      if (piece.clip) {
+        context.beginPath();
+        context.rect(piece.clip.x, piece.clip.y, piece.clip.width, piece.clip.height);
+        context.clip();
+      }
+      context.imageSmoothingEnabled = true;
+      context.drawImage(piece.canvas, piece.x, piece.y, piece.width, piece.height);
+      context.restore();
     }
-    context.imageSmoothingEnabled = true;
-    context.drawImage(
-      blurred,
-      window.x / plane.scale - plane.margin,
-      window.y / plane.scale - plane.margin,
-      window.width / plane.scale,
-      window.height / plane.scale,
-    );
-    context.restore();
+  }
+
+  // Gives up the windows' canvases.
+  release(): void {
+    for (const { canvas } of this.pieces) {
+      canvas.width = 0;
+      canvas.height = 0;
+    }
+    this.pieces = [];
   }
 }

@@ -1,7 +1,7 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
-import { sourceSize, type Canvas2D, type SizedImageSource } from '../pixels/canvas';
+import type { Canvas2D } from '../pixels/canvas';
 import { frameRects } from './backgroundWindows';
-import { paintBlurredBackground } from './blurredBackground';
+import type { BlurredBackground } from './blurredBackground';
 import type { FrameGeometry, Rect } from './frameGeometry';
 
 export const TINT_ALPHA = 0.5;
@@ -19,22 +19,21 @@ function fillFrame(context: Canvas2D, geometry: FrameGeometry, hidden: Rect | nu
   context.restore();
 }
 
-// `hidden`: a part of the canvas that the (opaque) image will cover, which need not be painted.
+// Paints the frame with `color`, over `background` when there is one. `hidden`: a part of the
+// canvas that the (opaque) image will cover, which need not be painted.
 export function paintFrame(
   context: Canvas2D,
-  image: SizedImageSource,
   geometry: FrameGeometry,
   color: string,
-  blurred: boolean,
+  background: BlurredBackground | null,
   hidden: Rect | null = null,
 ): void {
-  if (!blurred) {
+  if (!background) {
     context.fillStyle = color;
     fillFrame(context, geometry, hidden);
     return;
   }
-  const { width, height } = sourceSize(image);
-  paintBlurredBackground(context, image, width, height, geometry, hidden);
+  background.paint(context);
   context.globalAlpha = TINT_ALPHA;
   context.fillStyle = color;
   fillFrame(context, geometry, hidden);

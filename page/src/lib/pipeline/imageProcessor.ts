@@ -1,8 +1,9 @@
 // The page's image pipeline: framing an image file into a PNG, gallery thumbnails, the average
 // colour of an image and the ratio typed into a pair of fields. Framing and thumbnails run in
 // workers where the web view offers offscreen canvases; otherwise on the page, the same way.
-import { encodePng } from '../codecs/png/pngFile';
-import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+import { pngFile } from '../codecs/png/pngFile';
+import { encodeStripeAfterRow, pieceRows } from '../codecs/png/pngStripe';
+import { FramedImage, stripesOf } from '../framing/framedCanvas';
 import { framingFailure } from '../framing/framingFailure';
 import { createCanvas } from '../pixels/canvas';
 import { withImageFile } from '../pixels/imageLoading';
@@ -15,14 +16,20 @@ export { getAverageColor } from '../framing/averageColor';
 export { calculateRatio } from '../framing/ratio';
 export { THUMBNAIL_QUALITY } from '../thumbnails/thumbnailSize';
 
+// On the page, without workers: stripe by stripe, as the workers do it.
 function frameImage(image: HTMLImageElement, options: ProcessingOptions): Uint8Array {
-  const surface = frameOnCanvas(image, options);
-  const { width, height } = surface.canvas;
-  const [pixels] = readStripes(surface, 1);
+  const framed = new FramedImage(image, options);
+  const { width, height } = framed;
   try {
-    return encodePng(pixels.data, width, height);
+    const pieces = stripesOf(height, pieceRows(width)).flatMap(({ top, rows }) => {
+      const { data, withAbove } = framed.readStripe(top, rows);
+      return encodeStripeAfterRow(data, width, rows, withAbove);
+    });
+    return pngFile(width, height, pieces);
   } catch (error) {
     throw framingFailure(error);
+  } finally {
+    framed.close();
   }
 }
 

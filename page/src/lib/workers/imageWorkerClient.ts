@@ -1,12 +1,11 @@
-// The page's side of the image workers: one image worker that frames and makes thumbnails,
-// and stripe workers (one fewer than the processor's cores, at most 3) that code PNG stripes
-// beside it. Started with the page (or on first use) and kept, so that their compiled code
+// The page's side of the image workers: one image worker that decodes, frames and makes
+// thumbnails, and stripe workers (one per core, at most 4) that code the PNG stripes it reads. Started with the page (or on first use) and kept, so that their compiled code
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
 import { WorkerChannel } from './channel';
 import type { ImageWorkerJobs, StripeWorkerJobs } from './workerJobs';
 
-const MAX_STRIPES = 4;
+const MAX_STRIPE_WORKERS = 4;
 
 // Whether this page can frame in workers (it needs offscreen canvases and decoding there).
 export function imageWorkersAvailable(): boolean {
@@ -49,7 +48,7 @@ async function startWorkers(): Promise<ImageWorkers> {
     import('./stripeWorker?worker&inline'),
   ]);
   const cores = navigator.hardwareConcurrency || 2;
-  const stripeWorkers = Math.max(0, Math.min(MAX_STRIPES, cores) - 1);
+  const stripeWorkers = Math.max(1, Math.min(MAX_STRIPE_WORKERS, cores));
   return new ImageWorkers(new ImageWorker(), Array.from({ length: stripeWorkers }, () => new StripeWorker()));
 }
 

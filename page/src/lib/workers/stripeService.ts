@@ -1,15 +1,19 @@
-// The stripe workers' side of a port: each job is a stripe of pixels, each answer its piece of
+// The stripe workers' side of a port: each job is a stripe of pixels, each answer its pieces of
 // the PNG's zlib stream.
 import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
-import { encodeStripe, type PngPiece } from '../codecs/png/pngStripe';
+import { encodeStripeAfterRow, type PngPiece } from '../codecs/png/pngStripe';
 import { releaseBuffer } from '../memory/bufferRelease';
 import { serveJobs, type Answer } from './channel';
 import type { StripeJobs, StripeRequest } from './workerJobs';
 
+export function codeStripe({ pixels, width, rows, withAbove }: StripeRequest): PngPiece[] {
+  return encodeStripeAfterRow(pixels, width, rows, withAbove);
+}
+
 // The stripe's pixels are released once coded (see bufferRelease).
 export function answerStripe(request: StripeRequest): Answer<PngPiece[]> {
   try {
-    const pieces = encodeStripe(request.pixels, request.width, request.rows, request.above);
+    const pieces = codeStripe(request);
     return { reply: pieces, transfer: pieces.map((piece) => piece.bytes.buffer as ArrayBuffer) };
   } finally {
     releaseBuffer(request.pixels.buffer);

@@ -1,6 +1,7 @@
-// Framing in the image worker: decode, frame on an offscreen canvas, read the pixels once and
-// code them as PNG on every core. The page's script thread only passes messages.
-import { frameOnCanvas, readStripes } from '../framing/framedCanvas';
+// Framing in the image worker: decode, then frame and read the pixels a stripe at a time while
+// the stripe workers code the stripes already read. The page's script thread only passes
+// messages.
+import { FramedImage } from '../framing/framedCanvas';
 import { framingFailure } from '../framing/framingFailure';
 import { decodeImageUrl } from '../pixels/imageDecoding';
 import type { ProcessingOptions } from '../store/processingOptions';
@@ -9,19 +10,25 @@ import type { StripeEncoders } from './stripeEncoding';
 // An abort of `signal` ends the job at its next step.
 export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders, signal?: AbortSignal): Promise<Uint8Array> {
   const { image, opaque } = await decodeImageUrl(url);
-  let surface;
+  let framed: FramedImage;
   try {
     signal?.throwIfAborted();
-    surface = frameOnCanvas(image, options, opaque);
-  } finally {
-    // The decoded image is not needed once drawn: free it before the pixels are read.
+    framed = new FramedImage(image, options, opaque);
+  } catch (error) {
     image.close();
+    throw error;
   }
-  const { width, height } = surface.canvas;
-  const stripes = readStripes(surface, encoders.stripeCount);
+  // The decoded image and the stripe canvas are freed as soon as the last stripe is read.
+  const release = () => {
+    framed.close();
+    image.close();
+  };
   try {
-    return await encoders.encode(stripes, width, height, signal);
+    const { width, height } = framed;
+    return await encoders.encode({ width, height, readStripe: (top, rows) => framed.readStripe(top, rows), allRead: release }, signal);
   } catch (error) {
     throw framingFailure(error);
+  } finally {
+    release();
   }
 }

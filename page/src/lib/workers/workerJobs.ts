@@ -19,11 +19,12 @@ export type StripeWorkerJobs = {
 
 // Between the image worker and a stripe worker (over that port).
 export interface StripeRequest {
+  // The row above the stripe when `withAbove` (every stripe but the image's first), then the
+  // stripe's `rows` rows, un-premultiplied RGBA.
   pixels: Uint8ClampedArray;
   width: number;
   rows: number;
-  // The image row just above the stripe.
-  above: Uint8ClampedArray;
+  withAbove: boolean;
 }
 
 export type StripeJobs = {

@@ -67,6 +67,13 @@ export function encodePiece(pixels: PixelBytes, width: number, rows: number, abo
   };
 }
 
+// Codes a stripe of `rows` rows whose `pixels` start with the row above it when `withAbove`
+// (every stripe but the image's first).
+export function encodeStripeAfterRow(pixels: PixelBytes, width: number, rows: number, withAbove: boolean): PngPiece[] {
+  const stride = width * 4;
+  return encodeStripe(withAbove ? pixels.subarray(stride) : pixels, width, rows, withAbove ? pixels.subarray(0, stride) : null);
+}
+
 // Codes a stripe of `rows` rows in pieces of at most pieceRows(width) rows.
 export function encodeStripe(pixels: PixelBytes, width: number, rows: number, above: PixelBytes | null): PngPiece[] {
   const stride = width * 4;
