@@ -296,6 +296,11 @@ export async function waitForWindowGone(session: AppSession, title: string, id: 
   throw new Error(`the "${title}" window ${id} stayed open`);
 }
 
+// The visible windows of this title other than the main window.
+export async function dialogWindows(session: AppSession, title: string): Promise<string[]> {
+  return (await visibleWindows(session, title)).filter((id) => id !== session.windowId);
+}
+
 // Whether a window of this title other than the main window shows up within `waitMs`.
 export async function dialogAppears(session: AppSession, title: string, waitMs: number): Promise<boolean> {
   try {
@@ -312,6 +317,12 @@ async function keys(session: AppSession, ...names: string[]): Promise<void> {
 
 async function activate(session: AppSession, id: string): Promise<void> {
   await session.sandbox.x('xdotool', 'windowactivate', '--sync', id);
+}
+
+// Real key presses into the main window, after giving it the keyboard focus.
+export async function pressKeysInMainWindow(session: AppSession, ...names: string[]): Promise<void> {
+  await activate(session, session.windowId);
+  for (const name of names) await keys(session, name);
 }
 
 // Picks `folder` in the GTK folder chooser by typing it into the location field.
