@@ -3,9 +3,9 @@
 import { WarmUpWhenIdle, warmUpEncoder } from './encoderWarmUp';
 import { StripeEncoders } from './stripeEncoding';
 import { errorMessage, type ImageReply, type ImageRequest, type StripePortsMessage, type WorkerScope } from './workerMessages';
-import { frameImageUrl } from './workerFraming';
+import { frameImageSource } from './workerFraming';
 import { warmUpThumbnails } from './thumbnailWarmUp';
-import { thumbnailOfUrl } from './workerThumbnail';
+import { thumbnailOfSource } from './workerThumbnail';
 
 const scope = self as unknown as WorkerScope;
 const encoders = new StripeEncoders();
@@ -13,11 +13,11 @@ const encoders = new StripeEncoders();
 async function answer(request: ImageRequest): Promise<void> {
   try {
     if (request.kind === 'frame') {
-      const png = await frameImageUrl(request.url, request.options, encoders);
+      const png = await frameImageSource(request.source, request.options, encoders);
       const reply: ImageReply = { id: request.id, ok: true, png };
       scope.postMessage(reply, [png.buffer]);
     } else {
-      const reply: ImageReply = { id: request.id, ok: true, thumbnail: await thumbnailOfUrl(request.url) };
+      const reply: ImageReply = { id: request.id, ok: true, thumbnail: await thumbnailOfSource(request.source) };
       scope.postMessage(reply);
     }
   } catch (error) {

@@ -3,11 +3,13 @@
 // beside it. Started with the page (or on first use) and kept, so that their compiled code
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from './processingOptions';
-import type { ImageReply, ImageRequest, StripePortsMessage } from './workerMessages';
+import type { ImageReply, ImageRequest, ImageSource, StripePortsMessage } from './workerMessages';
 
 const MAX_STRIPES = 4;
 
-type RequestBody = { kind: 'frame'; url: string; options: ProcessingOptions } | { kind: 'thumbnail'; url: string };
+type RequestBody =
+  | { kind: 'frame'; source: ImageSource; options: ProcessingOptions }
+  | { kind: 'thumbnail'; source: ImageSource };
 
 // Whether this page can frame in workers (it needs offscreen canvases and decoding there).
 export function imageWorkersAvailable(): boolean {
@@ -56,7 +58,12 @@ class ImageWorkers {
     return new Promise((resolve, reject) => {
       this.pending.set(id, { resolve, reject });
       const message: ImageRequest = { ...body, id };
-      this.imageWorker.postMessage(message);
+      try {
+        this.imageWorker.postMessage(message, 'bitmap' in body.source ? [body.source.bitmap] : []);
+      } catch (error) {
+        this.pending.delete(id);
+        reject(error);
+      }
     });
   }
 }
@@ -87,24 +94,38 @@ export function startImageWorkers(): void {
   if (imageWorkersAvailable()) void imageWorkers().catch(() => undefined);
 }
 
-// Sends a request about `file` through an object URL that is revoked once the worker is done.
-async function requestAbout(file: Blob, body: (url: string) => RequestBody): Promise<ImageReply & { ok: true }> {
-  const url = URL.createObjectURL(file);
-  try {
-    const reply = await (await imageWorkers()).request(body(url));
-    if (!reply.ok) throw new Error(reply.message);
-    return reply;
-  } finally {
-    URL.revokeObjectURL(url);
-  }
+async function request(body: RequestBody): Promise<ImageReply & { ok: true }> {
+  const reply = await (await imageWorkers()).request(body);
+  if (!reply.ok) throw new Error(reply.message);
+  return reply;
 }
 
-export async function frameInWorker(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'frame', url, options: { ...options } }));
+// Sends a request about `image`: a file through an object URL that is revoked once the worker is
+// done, a decoded image by handing it over. An image whose pixels the page may not read (an SVG
+// that draws web content) cannot be handed over: it fails as an image that does not load.
+async function requestAbout(image: Blob | ImageBitmap, body: (source: ImageSource) => RequestBody): Promise<ImageReply & { ok: true }> {
+  if (image instanceof Blob) {
+    const url = URL.createObjectURL(image);
+    try {
+      return await request(body({ url }));
+    } finally {
+      URL.revokeObjectURL(url);
+    }
+  }
+  return request(body({ bitmap: image })).catch((error) => {
+    image.close();
+    if (error instanceof DOMException && error.name === 'DataCloneError') throw new Error('Image load failed');
+    throw error;
+  });
+}
+
+// A decoded image is handed over to the worker and no longer usable here.
+export async function frameInWorker(image: Blob | ImageBitmap, options: ProcessingOptions): Promise<Uint8Array> {
+  const reply = await requestAbout(image, (source) => ({ kind: 'frame', source, options: { ...options } }));
   return reply.png!;
 }
 
-export async function thumbnailInWorker(file: Blob): Promise<string> {
-  const reply = await requestAbout(file, (url) => ({ kind: 'thumbnail', url }));
+export async function thumbnailInWorker(image: Blob | ImageBitmap): Promise<string> {
+  const reply = await requestAbout(image, (source) => ({ kind: 'thumbnail', source }));
   return reply.thumbnail!;
 }

@@ -1,12 +1,18 @@
 // Framing in the image worker: decode, frame on an offscreen canvas, read the pixels once and
 // code them as PNG on every core. The page's script thread only passes messages.
 import { frameOnCanvas, readStripes } from './framedCanvas';
-import { decodeImageUrl } from './imageDecoding';
+import { decodeImageUrl, type DecodedImage } from './imageDecoding';
 import type { ProcessingOptions } from './processingOptions';
 import type { StripeEncoders } from './stripeEncoding';
+import type { ImageSource } from './workerMessages';
 
-export async function frameImageUrl(url: string, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {
-  const { image, opaque } = await decodeImageUrl(url);
+// An image the page decoded comes without its file: it may have transparent pixels.
+async function decodedSource(source: ImageSource): Promise<DecodedImage> {
+  return 'url' in source ? decodeImageUrl(source.url) : { image: source.bitmap, opaque: false };
+}
+
+export async function frameImageSource(source: ImageSource, options: ProcessingOptions, encoders: StripeEncoders): Promise<Uint8Array> {
+  const { image, opaque } = await decodedSource(source);
   let surface;
   try {
     surface = frameOnCanvas(image, options, opaque);

@@ -2,11 +2,15 @@
 import type { ProcessingOptions } from './processingOptions';
 import type { StripePart } from './pngStripe';
 
-// The page asks the image worker to frame a file or make its thumbnail; the file travels as an
-// object URL of the page's (same origin), which the worker reads.
+// What a request is about: a file, as an object URL of the page's (same origin) that the worker
+// reads and decodes; or an image the page decoded itself, in a format that the worker's decoder
+// does not read (SVG).
+export type ImageSource = { url: string } | { bitmap: ImageBitmap };
+
+// The page asks the image worker to frame an image or make its thumbnail.
 export type ImageRequest =
-  | { id: number; kind: 'frame'; url: string; options: ProcessingOptions }
-  | { id: number; kind: 'thumbnail'; url: string };
+  | { id: number; kind: 'frame'; source: ImageSource; options: ProcessingOptions }
+  | { id: number; kind: 'thumbnail'; source: ImageSource };
 
 export type ImageReply =
   | { id: number; ok: true; png?: Uint8Array; thumbnail?: string }
