@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
-vi.mock('../src/lib/imageProcessor', () => ({ processImage: vi.fn() }));
+vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', () => ({ processImage: vi.fn() }));
 
-import * as appState from '../src/lib/appState';
-import { invoke } from '../src/lib/bridge';
-import { processImage } from '../src/lib/imageProcessor';
-import { exportBatch } from '../src/ui/export-batch';
-import { LoadingOverlay } from '../src/ui/loading-overlay';
+import { processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
+import { exportBatch } from '../src/ui/actions/export-batch';
+import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 
 const invokeMock = vi.mocked(invoke);
 const processMock = vi.mocked(processImage);

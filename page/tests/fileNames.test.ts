@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { displayName, exportFileName, collisionKey, outputFileName } from '../src/lib/fileNames';
+import { collisionKey, displayName, exportFileName, outputFileName } from '../src/lib/shell/fileNames';
 
 describe('names derived from a file name', () => {
   it.each([

@@ -1,16 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
-vi.mock('../src/lib/imageProcessor', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../src/lib/imageProcessor')>()),
+vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../src/lib/pipeline/imageProcessor')>()),
   generateThumbnail: vi.fn(),
   processImage: vi.fn(),
 }));
 
-import * as appState from '../src/lib/appState';
-import { invoke } from '../src/lib/bridge';
-import { generateThumbnail, processImage } from '../src/lib/imageProcessor';
-import { layoutMarkup } from '../src/ui/layoutMarkup';
+import { generateThumbnail, processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
+import { layoutMarkup } from '../src/ui/markup/layoutMarkup';
 import { actionBarTexts, initRenderer } from '../src/ui/renderer';
 
 const invokeMock = vi.mocked(invoke);

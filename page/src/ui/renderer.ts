@@ -5,15 +5,15 @@ import {
   selectAllIndices,
   subscribeState,
   type AppState,
-} from '../lib/appState';
-import { askConfirmation } from '../lib/shellDialogs';
+} from '../lib/store/appState';
+import { askConfirmation } from '../lib/shell/shellDialogs';
+import { exportBatch } from './actions/export-batch';
+import { handleFiles, imageFilesOf } from './actions/gallery-import';
+import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
-import { exportBatch } from './export-batch';
-import { GalleryComponent } from './gallery';
-import { handleFiles, imageFilesOf } from './gallery-import';
-import { LoadingOverlay } from './loading-overlay';
-import { ExportSettingsComponent } from './settings';
-import { TaskLock } from './task-lock';
+import { GalleryComponent } from './components/gallery';
+import { LoadingOverlay } from './components/loading-overlay';
+import { ExportSettingsComponent } from './components/settings';
 
 export interface ActionBarTexts {
   selectionCount: string;
