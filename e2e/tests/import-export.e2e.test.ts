@@ -7,22 +7,24 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
 import { containsAt, distinctPixels, gradientPhoto, key, readPng, writePng, type Bitmap, type Rgba } from '../harness/images.js';
 import {
-  actionBar,
   answerMessageBox,
   cancelFolderChooser,
+  dialogAppears,
+  FOLDER_CHOOSER_TITLE,
+  readMessageBox,
+} from '../harness/gtk-dialogs.js';
+import {
+  actionBar,
   click,
   clickCard,
   clearGallery,
   consoleErrors,
-  dialogAppears,
   droppedFile,
   dropFiles,
   exportInto,
-  FOLDER_CHOOSER_TITLE,
   galleryCards,
   importFiles,
   overlayLog,
-  readMessageBox,
   recordConsoleErrors,
   recordOverlay,
   waitForCards,
