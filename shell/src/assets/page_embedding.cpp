@@ -99,7 +99,8 @@ std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string asset_store_source(const std::vector<PageFile>& files, std::string_view function_name) {
+std::string asset_store_source(const std::vector<PageFile>& files, std::string_view table_name,
+                               std::string_view function_name) {
   std::string arrays;
   std::string entries;
   for (std::size_t i = 0; i < files.size(); ++i) {
@@ -121,22 +122,22 @@ std::string asset_store_source(const std::vector<PageFile>& files, std::string_v
          "namespace {\n"
          "\n" +
          arrays +
-         "constexpr AssetEntry kAssets[] = {\n" + entries +
+         "constexpr AssetEntry " + std::string(table_name) + "[] = {\n" + entries +
          "};\n"
          "\n"
          "}  // namespace\n"
          "\n"
-         "std::span<const AssetEntry> " + std::string(function_name) + "() { return kAssets; }\n"
+         "std::span<const AssetEntry> " + std::string(function_name) + "() { return " + std::string(table_name) + "; }\n"
          "\n"
          "}  // namespace vaskel\n";
 }
 
 std::string page_assets_source(const fs::path& build_dir) {
-  return asset_store_source(list_page_files(build_dir), "embedded_page_assets");
+  return asset_store_source(list_page_files(build_dir), "kPageAssets", "embedded_page_assets");
 }
 
 std::string page_scripts_source(const fs::path& scripts_dir) {
-  return asset_store_source(list_script_files(scripts_dir), "embedded_page_scripts");
+  return asset_store_source(list_script_files(scripts_dir), "kPageScripts", "embedded_page_scripts");
 }
 
 }  // namespace vaskel

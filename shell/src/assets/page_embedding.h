@@ -34,10 +34,11 @@ std::vector<PageFile> list_script_files(const std::filesystem::path& scripts_dir
 // `bytes` as one whole Brotli stream, at the highest quality.
 std::vector<std::uint8_t> brotli_compress(std::span<const std::uint8_t> bytes);
 
-// The C++ source that defines `function_name`, a function answering the AssetEntry list of
-// `files` (std::span<const AssetEntry>). The same files always give the same text. Throws
-// PageEmbeddingError.
-std::string asset_store_source(const std::vector<PageFile>& files, std::string_view function_name);
+// The C++ source that defines the AssetEntry array `table_name` of `files` and the function
+// `function_name` that answers it (std::span<const AssetEntry>). The same files always give
+// the same text. Throws PageEmbeddingError.
+std::string asset_store_source(const std::vector<PageFile>& files, std::string_view table_name,
+                               std::string_view function_name);
 
 // The source of vaskel::embedded_page_assets() for the files of `build_dir`.
 std::string page_assets_source(const std::filesystem::path& build_dir);
