@@ -19,22 +19,24 @@ import {
   type Rgba,
 } from '../harness/images.js';
 import {
-  actionBar,
   answerMessageBox,
   cancelFolderChooser,
+  dialogAppears,
+  FOLDER_CHOOSER_TITLE,
+  readMessageBox,
+} from '../harness/gtk-dialogs.js';
+import {
+  actionBar,
   click,
   clickCard,
   clearGallery,
   consoleErrors,
-  dialogAppears,
   droppedFile,
   dropFiles,
   exportInto,
-  FOLDER_CHOOSER_TITLE,
   galleryCards,
   importFiles,
   overlayLog,
-  readMessageBox,
   recordConsoleErrors,
   recordOverlay,
   waitForCards,

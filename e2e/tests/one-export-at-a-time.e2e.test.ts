@@ -13,18 +13,20 @@ import {
   acknowledgeMessage,
   cancelFolderChooser,
   chooseFolder,
-  click,
-  clickCard,
   dialogAppears,
   dialogWindows,
   FOLDER_CHOOSER_TITLE,
+  pressKeysInMainWindow,
+  waitForDialog,
+} from '../harness/gtk-dialogs.js';
+import {
+  click,
+  clickCard,
   galleryCards,
   importFiles,
   overlayHidden,
   overlayLog,
-  pressKeysInMainWindow,
   recordOverlay,
-  waitForDialog,
 } from '../harness/page-ui.js';
 
 const PHOTOS = 5;
@@ -39,7 +41,7 @@ describe('one export at a time', () => {
 
   // Closes every folder chooser still open (there should be at most one).
   async function cancelChoosers(): Promise<void> {
-    while ((await dialogWindows(session, FOLDER_CHOOSER_TITLE)).length > 0) await cancelFolderChooser(session);
+    while ((await dialogWindows(session.sandbox, FOLDER_CHOOSER_TITLE)).length > 0) await cancelFolderChooser(session);
   }
 
   beforeAll(async () => {
@@ -78,7 +80,7 @@ describe('one export at a time', () => {
       await session.driver.executeScript('arguments[0].hidden = true', input);
       await sleep(2_000);
 
-      expect(await dialogWindows(session, FOLDER_CHOOSER_TITLE)).toEqual([chooser]);
+      expect(await dialogWindows(session.sandbox, FOLDER_CHOOSER_TITLE)).toEqual([chooser]);
       expect((await galleryCards(session.driver)).length).toBe(PHOTOS);
       expect(await overlayLog(session.driver)).toEqual([]);
       // Nor does one open once the first is closed.
@@ -107,7 +109,7 @@ describe('one export at a time', () => {
     expect(readdirSync(folder)).toHaveLength(PHOTOS);
     // No second export waits for a folder, and no second message box follows.
     expect(await dialogAppears(session, FOLDER_CHOOSER_TITLE, 1_000)).toBe(false);
-    expect(await dialogWindows(session, 'Vaskel Creator Studio')).toEqual([]);
+    expect(await dialogWindows(session.sandbox, 'Vaskel Creator Studio')).toEqual([]);
 
     const log = await overlayLog(session.driver);
     const changes = <T,>(values: T[]) => values.filter((value, i) => i === 0 || value !== values[i - 1]);
