@@ -4,7 +4,7 @@
 import * as bits from './bitWriter';
 import { canonicalCodes, codeLengths } from './huffman';
 import {
-  distanceBase, distanceCode, distanceExtraBits, DISTANCE_SYMBOLS, lengthBase, lengthCode, lengthExtraBits, MAX_LENGTH,
+  distanceBase, distanceExtraBits, DISTANCE_SYMBOLS, lengthBase, lengthCode, lengthExtraBits, MAX_LENGTH,
 } from './lengthDistance';
 import {
   blockExtraBits, DISTANCE_FREQUENCIES, END_OF_BLOCK, LITERAL_BYTE, LITERAL_FREQUENCIES, LITERAL_LENGTH_SYMBOLS, LITERAL_PIXEL,
@@ -188,7 +188,7 @@ function writeSymbols(tokens: usize, end: usize): void {
       pending |= (length & 0xffffffff) << pendingBits;
       pendingBits += length >>> 32;
       const distanceLessOne = token >>> 16;
-      const symbol = distanceCode(distanceLessOne);
+      const symbol = (token >>> 9) & 31;
       const entry = load<u32>(DISTANCE_ENTRY + (<usize>symbol << 2));
       const codeBits = entry >>> 16;
       const extra = distanceLessOne + 1 - distanceBase(symbol);

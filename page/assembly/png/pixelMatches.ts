@@ -7,7 +7,7 @@
 import { distanceCode, distanceExtraBits, lengthCode, lengthExtraBits, MAX_LENGTH, WINDOW } from './lengthDistance';
 
 // Tokens (u32): a literal byte is LITERAL_BYTE | byte; a literal pixel is LITERAL_PIXEL followed
-// by its four bytes as one word; a match is (distance - 1) << 16 | length.
+// by its four bytes as one word; a match is (distance - 1) << 16 | distance code << 9 | length.
 export const LITERAL_BYTE: u32 = 0x80000000;
 export const LITERAL_PIXEL: u32 = 0;
 
@@ -68,10 +68,10 @@ export function rowTokens(row: usize, stride: i32, tokens: usize): usize {
       let length: usize = 4;
       while (length < most && load<u32>(place + length) == load<u32>(at + length)) length += 4;
       const distanceLessOne = <u32>(at - place - 1);
-      store<u32>(out, (distanceLessOne << 16) | <u32>length);
-      out += 4;
       const lengthSymbol = lengthCode(<u32>length);
       const distanceSymbol = distanceCode(distanceLessOne);
+      store<u32>(out, (distanceLessOne << 16) | (distanceSymbol << 9) | <u32>length);
+      out += 4;
       count(LITERAL_FREQUENCIES, 257 + lengthSymbol);
       count(DISTANCE_FREQUENCIES, distanceSymbol);
       extraBits += <u64>(lengthExtraBits(lengthSymbol) + distanceExtraBits(distanceSymbol));
