@@ -58,9 +58,7 @@ export class StripeEncoders {
       }
       source.allRead();
       const pieces = (await Promise.all(jobs)).flat();
-      const file = pngFile(width, height, pieces);
-      for (const piece of pieces) releaseBuffer(piece.bytes.buffer);
-      return file;
+      return pngFile(width, height, pieces, (piece) => releaseBuffer(piece.bytes.buffer));
     } finally {
       await Promise.allSettled(jobs);
     }

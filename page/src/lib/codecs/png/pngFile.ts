@@ -56,41 +56,43 @@ function header(width: number, height: number): Uint8Array {
   return data;
 }
 
-interface Slice {
-  data: Uint8Array;
-  crc?: number;
-}
-
-// The pieces as IDAT chunk data: one chunk per piece, or chunk-sized slices of a piece too long
-// for one chunk.
-function idatSlices(pieces: readonly PngPiece[]): Slice[] {
-  const slices: Slice[] = [];
-  for (const { bytes, idatCrc } of pieces) {
-    if (bytes.length <= MAX_CHUNK) {
-      slices.push({ data: bytes, crc: idatCrc });
-      continue;
-    }
-    for (let offset = 0; offset < bytes.length; offset += MAX_CHUNK) {
-      slices.push({ data: bytes.subarray(offset, Math.min(bytes.length, offset + MAX_CHUNK)) });
-    }
+// The IDAT chunks of a piece: one, or chunk-sized slices of a piece too long for one chunk.
+function writePiece(writer: ChunkWriter, { bytes, idatCrc }: PngPiece): void {
+  if (bytes.length <= MAX_CHUNK) {
+    writer.chunk(IDAT, bytes, idatCrc);
+    return;
   }
-  return slices;
+  for (let offset = 0; offset < bytes.length; offset += MAX_CHUNK) {
+    writer.chunk(IDAT, bytes.subarray(offset, Math.min(bytes.length, offset + MAX_CHUNK)));
+  }
 }
 
-// The whole file: signature, IHDR, an IDAT with the zlib header, one IDAT per piece, an IDAT
-// that ends the stream with its Adler-32, IEND. `pieces` are in image order from the top.
-export function pngFile(width: number, height: number, pieces: readonly PngPiece[]): Uint8Array {
+function chunksOf(bytes: number): number {
+  return Math.max(1, Math.ceil(bytes / MAX_CHUNK));
+}
+
+// The whole file: signature, IHDR, an IDAT with the zlib header, the IDATs of the pieces, an
+// IDAT that ends the stream with its Adler-32, IEND. `pieces` are in image order from the top;
+// `copied` is called with each piece once it is in the file (to give its memory back: the file's
+// pages are only taken as they are written, so the pieces and the file together stay about the
+// size of one of them).
+export function pngFile(width: number, height: number, pieces: readonly PngPiece[], copied?: (piece: PngPiece) => void): Uint8Array {
   let adler = 1;
   for (const piece of pieces) adler = adler32Combine(adler, piece.adler, piece.length);
   const trailer = new Uint8Array(6);
   trailer.set(FINAL_EMPTY_BLOCK);
   new DataView(trailer.buffer).setUint32(2, adler);
-  const slices = [{ data: ZLIB_HEADER }, ...idatSlices(pieces), { data: trailer }];
-  const size = SIGNATURE.length + (12 + 13) + slices.reduce((sum, slice) => sum + 12 + slice.data.length, 0) + 12;
+  const pieceBytes = pieces.reduce((sum, piece) => sum + 12 * chunksOf(piece.bytes.length) + piece.bytes.length, 0);
+  const size = SIGNATURE.length + (12 + 13) + (12 + ZLIB_HEADER.length) + pieceBytes + (12 + trailer.length) + 12;
   const writer = new ChunkWriter(size);
   writer.raw(SIGNATURE);
   writer.chunk(IHDR, header(width, height));
-  for (const slice of slices) writer.chunk(IDAT, slice.data, slice.crc);
+  writer.chunk(IDAT, ZLIB_HEADER);
+  for (const piece of pieces) {
+    writePiece(writer, piece);
+    copied?.(piece);
+  }
+  writer.chunk(IDAT, trailer);
   writer.chunk(IEND, new Uint8Array(0));
   return writer.bytes;
 }
