@@ -1,6 +1,5 @@
 // Worker that frames files (or images the page decoded) into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
-import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
 import { warmUpThumbnails } from '../thumbnails/thumbnailWarmUp';
 import { thumbnailOfBitmap, thumbnailOfUrl } from '../thumbnails/workerThumbnail';
 import { serveJobs, type ChannelEndpoint } from './channel';
@@ -11,9 +10,9 @@ import type { ImageSource, ImageWorkerJobs } from './workerJobs';
 
 const encoders = new StripeEncoders();
 
+// The PNG coder runs in the stripe workers only: they warm it up.
 const warmUp = new WarmUpWhenIdle(() => {
   encoders.warmUp();
-  warmUpEncoder();
   warmUpThumbnails().catch((error) => console.warn('Thumbnail warm-up failed:', error));
 });
 
