@@ -1,6 +1,7 @@
 // Where the blurred background is rendered: a plane that extends the canvas by three standard
 // deviations on every side, so that the parts of the enlarged image just outside the canvas
-// still blur inwards, drawn at a reduced scale when it would be large.
+// still blur inwards, drawn at a reduced scale when it would be large, and never finer than the
+// pixels it is drawn onto (a framing shown smaller than its canvas).
 
 export const BACKGROUND_SIGMA = 40;
 export const BACKGROUND_BRIGHTNESS = 0.8;
@@ -24,12 +25,13 @@ export function backgroundPlane(
   canvasHeight: number,
   sigma: number = BACKGROUND_SIGMA,
   fullScalePixels: number = FULL_SCALE_PLANE_PIXELS,
+  outputScale = 1,
 ): BackgroundPlane {
   const margin = Math.ceil(3 * sigma);
   const fullWidth = canvasWidth + 2 * margin;
   const fullHeight = canvasHeight + 2 * margin;
   const area = fullWidth * fullHeight;
-  const scale = area <= fullScalePixels ? 1 : Math.sqrt(fullScalePixels / area);
+  const scale = Math.min(outputScale, area <= fullScalePixels ? 1 : Math.sqrt(fullScalePixels / area));
   return {
     scale,
     margin,

@@ -1,10 +1,18 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
-import { sourceSize, type Canvas2D, type SizedImageSource } from '../pixels/canvas';
+import type { Canvas2D, SizedImageSource } from '../pixels/canvas';
 import { frameRects } from './backgroundWindows';
 import { paintBlurredBackground } from './blurredBackground';
 import type { FrameGeometry, Rect } from './frameGeometry';
 
 export const TINT_ALPHA = 0.5;
+
+// A photo to frame: what is drawn, and the photo's own size, around which the frame is built.
+// A reduced copy of a photo (for a preview) is drawn at the photo's size and frames as it does.
+export interface FramingSource {
+  image: SizedImageSource;
+  width: number;
+  height: number;
+}
 
 // Fills (0, 0, cw, ch) with the context's fill style; with `hidden`, not that part (which an
 // opaque image will cover), through a clip so that the frame's pixels stay as they would be.
@@ -20,21 +28,22 @@ function fillFrame(context: Canvas2D, geometry: FrameGeometry, hidden: Rect | nu
 }
 
 // `hidden`: a part of the canvas that the (opaque) image will cover, which need not be painted.
+// `outputScale`: the context's pixels per canvas pixel (see paintBlurredBackground).
 export function paintFrame(
   context: Canvas2D,
-  image: SizedImageSource,
+  source: FramingSource,
   geometry: FrameGeometry,
   color: string,
   blurred: boolean,
   hidden: Rect | null = null,
+  outputScale = 1,
 ): void {
   if (!blurred) {
     context.fillStyle = color;
     fillFrame(context, geometry, hidden);
     return;
   }
-  const { width, height } = sourceSize(image);
-  paintBlurredBackground(context, image, width, height, geometry, hidden);
+  paintBlurredBackground(context, source.image, source.width, source.height, geometry, hidden, outputScale);
   context.globalAlpha = TINT_ALPHA;
   context.fillStyle = color;
   fillFrame(context, geometry, hidden);
