@@ -7,9 +7,11 @@ import { serveJobs, type ChannelEndpoint } from './channel';
 import { StripeEncoders } from './stripeEncoding';
 import { WarmUpWhenIdle } from './warmUpWhenIdle';
 import { frameImageUrl } from './workerFraming';
+import { PreviewSources } from './workerPreview';
 import type { ImageWorkerJobs } from './workerJobs';
 
 const encoders = new StripeEncoders();
+const previews = new PreviewSources();
 
 const warmUp = new WarmUpWhenIdle(() => {
   encoders.warmUp();
@@ -34,4 +36,7 @@ serveJobs<ImageWorkerJobs>(self as unknown as ChannelEndpoint, {
       return { reply: png, transfer: [png.buffer] };
     }),
   thumbnail: ({ url }) => whileBusy(async () => ({ reply: await thumbnailOfUrl(url) })),
+  'preview-stand-in': ({ key, url, thumbnail }, signal) => whileBusy(() => previews.standIn(key, url, thumbnail, signal)),
+  'preview-photo': ({ key, url, box }, signal) => whileBusy(() => previews.photo(key, url, box, signal)),
+  'preview-frame': ({ key, options, box }) => whileBusy(async () => previews.frame(key, options, box)),
 });

@@ -3,13 +3,32 @@ import type { StripePart } from '../codecs/png/pngStripe';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { Job } from './channel';
 
+// A preview's size in output pixels.
+export interface PreviewBox {
+  width: number;
+  height: number;
+}
+
+// A framed preview, and the size of the file that the export would write.
+export interface PreviewFrame {
+  image: ImageBitmap;
+  width: number;
+  height: number;
+  // Framed from the photo itself, not from the thumbnail standing in for it.
+  photo: boolean;
+}
+
 // The image worker frames a file or makes its thumbnail; the file travels as an object URL of
 // the page's (same origin), which the worker reads. It is sent the ports of the stripe workers
-// once, before any other job.
+// once, before any other job. Previews: the photo of a key (the page's, one per file) gets its
+// thumbnail to stand in and its reduced copy read, and is framed from the best of them.
 export type ImageWorkerJobs = {
   'stripe-ports': Job<{ ports: MessagePort[] }, void>;
   frame: Job<{ url: string; options: ProcessingOptions }, Uint8Array>;
   thumbnail: Job<{ url: string }, string>;
+  'preview-stand-in': Job<{ key: number; url: string; thumbnail: string }, void>;
+  'preview-photo': Job<{ key: number; url: string; box: PreviewBox }, void>;
+  'preview-frame': Job<{ key: number; options: ProcessingOptions; box: PreviewBox }, PreviewFrame | null>;
 };
 
 // A stripe worker is given the port on which the image worker reaches it.
