@@ -12,7 +12,10 @@ import { handleFiles, imageFilesOf } from './actions/gallery-import';
 import { elementById } from './base/elementById';
 import { GalleryComponent } from './components/gallery';
 import { LoadingOverlay } from './components/loading-overlay';
+import { PreviewComponent } from './components/preview';
 import { ExportSettingsComponent } from './components/settings';
+import { elementFromMarkup } from './markup/gallery-markup';
+import { previewMarkup } from './markup/preview-markup';
 
 export interface ActionBarTexts {
   selectionCount: string;
@@ -149,6 +152,7 @@ export function initRenderer(): void {
   page.menuBtn.innerHTML = menuIcon;
   page.exportSettingsBtn.innerHTML = settingsIcon;
   wireActionBar(page, settings);
+  new PreviewComponent(elementFromMarkup(previewMarkup)).init();
   wireSettingsMenu(page);
   wireFileInput(page);
   wireDropZone(page);

@@ -3,12 +3,8 @@
 // preview's box, replaces it once read. Every change of settings frames again from what the
 // worker keeps. Showing another photo aborts what is still under way for the last one.
 import type { ProcessingOptions } from '../store/processingOptions';
-import {
-  previewFrameInWorker,
-  previewPhotoInWorker,
-  previewStandInInWorker,
-} from '../workers/imageWorkerClient';
-import type { PreviewBox, PreviewFrame } from '../workers/workerJobs';
+import { previewFrameInWorker, previewPhotoInWorker, previewStandInInWorker } from '../workers/imageWorkerClient';
+import type { PreviewBox, PreviewFrame, PreviewRequest } from '../workers/workerJobs';
 
 export type { PreviewBox, PreviewFrame } from '../workers/workerJobs';
 export { pixelSizeLabel } from '../framing/scaledFrame';
@@ -28,11 +24,12 @@ function keyOf(file: Blob): number {
 
 interface Showing {
   file: Blob;
-  key: number;
-  options: ProcessingOptions;
-  box: PreviewBox;
+  // The settings and the box of the frames wanted now.
+  request: PreviewRequest;
   // Aborts the reading of this photo.
   reading: AbortController;
+  // A frame of the photo itself has come: the thumbnail no longer stands in.
+  photoCame: boolean;
 }
 
 export interface PreviewViewer {
@@ -50,17 +47,10 @@ export class FramedPreview {
 
   show(file: Blob, thumbnail: string, options: ProcessingOptions, box: PreviewBox): void {
     this.stop();
-    const showing: Showing = { file, key: keyOf(file), options, box, reading: new AbortController() };
+    const showing: Showing = { file, request: { key: keyOf(file), options, box }, reading: new AbortController(), photoCame: false };
     this.showing = showing;
-    // What the worker keeps of this photo may do already (a step back).
-    this.frame();
-    const { signal } = showing.reading;
-    previewStandInInWorker(showing.key, file, thumbnail, signal).then(
-      () => this.frame(showing),
-      (error) => {
-        if (!signal.aborted) console.warn('The thumbnail cannot stand in for the photo:', error);
-      },
-    );
+    // The worker reads the photo once the thumbnail stands in.
+    this.standIn(showing, thumbnail);
     this.read(showing);
   }
 
@@ -69,8 +59,8 @@ export class FramedPreview {
   update(options: ProcessingOptions, box: PreviewBox): void {
     const showing = this.showing;
     if (!showing) return;
-    const grown = box.width > showing.box.width || box.height > showing.box.height;
-    Object.assign(showing, { options, box });
+    const grown = box.width > showing.request.box.width || box.height > showing.request.box.height;
+    showing.request = { ...showing.request, options, box };
     if (grown) this.read(showing);
     this.frame();
   }
@@ -82,32 +72,55 @@ export class FramedPreview {
     this.framing = null;
   }
 
-  private read(showing: Showing): void {
-    const { signal } = showing.reading;
-    previewPhotoInWorker(showing.key, showing.file, showing.box, signal).then(
-      () => this.frame(showing),
+  private standIn(showing: Showing, thumbnail: string): void {
+    const { request, reading } = showing;
+    previewStandInInWorker(request, showing.file, thumbnail, reading.signal).then(
+      (frame) => this.accept(showing, request, frame),
       (error) => {
-        if (!signal.aborted) this.viewer.fail(error);
+        if (!reading.signal.aborted) console.warn('The thumbnail cannot stand in for the photo:', error);
       },
     );
   }
 
-  // Frames the photo shown (when it is still `expected`), aborting the framing before.
-  private frame(expected?: Showing): void {
+  private read(showing: Showing): void {
+    const { request, reading } = showing;
+    previewPhotoInWorker(request, showing.file, reading.signal).then(
+      (frame) => this.accept(showing, request, frame),
+      (error) => {
+        if (!reading.signal.aborted) this.viewer.fail(error);
+      },
+    );
+  }
+
+  // Frames the photo shown again from what the worker keeps, aborting the framing before.
+  private frame(): void {
     const showing = this.showing;
-    if (!showing || (expected && expected !== showing)) return;
+    if (!showing) return;
     this.framing?.abort();
     const framing = new AbortController();
     this.framing = framing;
-    previewFrameInWorker(showing.key, showing.options, showing.box, framing.signal).then(
-      (frame) => {
-        if (!frame) return;
-        if (framing.signal.aborted) frame.image.close();
-        else this.viewer.draw(frame);
-      },
+    const { request } = showing;
+    previewFrameInWorker(request, framing.signal).then(
+      (frame) => this.accept(showing, request, frame),
       (error) => {
         if (!framing.signal.aborted) this.viewer.fail(error);
       },
     );
+  }
+
+  // Draws a frame made for `request` when it still shows what is wanted.
+  private accept(showing: Showing, request: PreviewRequest, frame: PreviewFrame | null): void {
+    if (!frame) return;
+    const current = this.showing === showing;
+    const outdated = request !== showing.request;
+    const overtaken = !frame.photo && showing.photoCame;
+    if (current && frame.photo) showing.photoCame = true;
+    if (current && !outdated && !overtaken) {
+      this.viewer.draw(frame);
+      return;
+    }
+    frame.image.close();
+    // The photo came framed with settings since changed: the worker keeps it now.
+    if (current && frame.photo && outdated) this.frame();
   }
 }

@@ -36,7 +36,7 @@ serveJobs<ImageWorkerJobs>(self as unknown as ChannelEndpoint, {
       return { reply: png, transfer: [png.buffer] };
     }),
   thumbnail: ({ url }) => whileBusy(async () => ({ reply: await thumbnailOfUrl(url) })),
-  'preview-stand-in': ({ key, url, thumbnail }, signal) => whileBusy(() => previews.standIn(key, url, thumbnail, signal)),
-  'preview-photo': ({ key, url, box }, signal) => whileBusy(() => previews.photo(key, url, box, signal)),
-  'preview-frame': ({ key, options, box }) => whileBusy(async () => previews.frame(key, options, box)),
+  'preview-stand-in': (request, signal) => whileBusy(() => previews.standIn(request, signal)),
+  'preview-photo': (request, signal) => whileBusy(() => previews.photo(request, signal)),
+  'preview-frame': (request) => whileBusy(async () => previews.frame(request)),
 });

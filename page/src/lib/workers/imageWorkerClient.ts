@@ -4,7 +4,7 @@
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
 import { WorkerChannel } from './channel';
-import type { ImageWorkerJobs, PreviewBox, PreviewFrame, StripeWorkerJobs } from './workerJobs';
+import type { ImageWorkerJobs, PreviewFrame, PreviewRequest, StripeWorkerJobs } from './workerJobs';
 
 const MAX_STRIPES = 4;
 
@@ -85,15 +85,15 @@ export function thumbnailInWorker(file: Blob, signal?: AbortSignal): Promise<str
   return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('thumbnail', { url }, { signal }));
 }
 
-// Previews (see workerPreview): `key` names the file's photo in the worker.
-export function previewStandInInWorker(key: number, file: Blob, thumbnail: string, signal: AbortSignal): Promise<void> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-stand-in', { key, url, thumbnail }, { signal }));
+// Previews (see workerPreview).
+export function previewStandInInWorker(request: PreviewRequest, file: Blob, thumbnail: string, signal: AbortSignal): Promise<PreviewFrame | null> {
+  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-stand-in', { ...request, url, thumbnail }, { signal }));
 }
 
-export function previewPhotoInWorker(key: number, file: Blob, box: PreviewBox, signal: AbortSignal): Promise<void> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-photo', { key, url, box: { ...box } }, { signal }));
+export function previewPhotoInWorker(request: PreviewRequest, file: Blob, signal: AbortSignal): Promise<PreviewFrame> {
+  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-photo', { ...request, url }, { signal }));
 }
 
-export async function previewFrameInWorker(key: number, options: ProcessingOptions, box: PreviewBox, signal: AbortSignal): Promise<PreviewFrame | null> {
-  return (await imageWorkerChannel()).call('preview-frame', { key, options: { ...options }, box: { ...box } }, { signal });
+export async function previewFrameInWorker(request: PreviewRequest, signal: AbortSignal): Promise<PreviewFrame | null> {
+  return (await imageWorkerChannel()).call('preview-frame', request, { signal });
 }

@@ -18,17 +18,27 @@ export interface PreviewFrame {
   photo: boolean;
 }
 
+// What a preview is framed with.
+export interface PreviewRequest {
+  // The page's name for the file's photo, one per file.
+  key: number;
+  options: ProcessingOptions;
+  box: PreviewBox;
+}
+
 // The image worker frames a file or makes its thumbnail; the file travels as an object URL of
 // the page's (same origin), which the worker reads. It is sent the ports of the stripe workers
-// once, before any other job. Previews: the photo of a key (the page's, one per file) gets its
-// thumbnail to stand in and its reduced copy read, and is framed from the best of them.
+// once, before any other job. Previews: the thumbnail stands in for the photo (the start of its
+// file tells its size) until the photo has been read; each answers with the preview framed from
+// it, and a preview is framed again from the best copy kept. A null answer: nothing (new) to
+// frame from.
 export type ImageWorkerJobs = {
   'stripe-ports': Job<{ ports: MessagePort[] }, void>;
   frame: Job<{ url: string; options: ProcessingOptions }, Uint8Array>;
   thumbnail: Job<{ url: string }, string>;
-  'preview-stand-in': Job<{ key: number; url: string; thumbnail: string }, void>;
-  'preview-photo': Job<{ key: number; url: string; box: PreviewBox }, void>;
-  'preview-frame': Job<{ key: number; options: ProcessingOptions; box: PreviewBox }, PreviewFrame | null>;
+  'preview-stand-in': Job<PreviewRequest & { url: string; thumbnail: string }, PreviewFrame | null>;
+  'preview-photo': Job<PreviewRequest & { url: string }, PreviewFrame>;
+  'preview-frame': Job<PreviewRequest, PreviewFrame | null>;
 };
 
 // A stripe worker is given the port on which the image worker reaches it.

@@ -9,6 +9,9 @@ export interface GalleryCardProps {
   onClick: (index: number) => void;
 }
 
+// The card's tooltip.
+export const CARD_TITLE = 'Double-click or press Enter to preview';
+
 // Fixed markup only: every value that comes from a file is set afterwards as a property or text.
 const CARD_MARKUP =
   '<div class="gallery-card" data-index="">' +
@@ -22,6 +25,7 @@ const CARD_MARKUP =
 export function createGalleryCard(props: GalleryCardProps): HTMLElement {
   const card = elementFromMarkup(CARD_MARKUP);
   card.dataset.index = String(props.index);
+  card.title = CARD_TITLE;
   if (props.isSelected) card.classList.add('selected');
   const image = card.querySelector('img') as HTMLImageElement;
   image.src = props.thumbnailUrl;
