@@ -7,6 +7,7 @@ import { launchApp, type AppSession } from '../../e2e/harness/app.js';
 import { max, mean, printFigures, type Figure } from './figures.js';
 import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, stallPlace, waitForOverlayCycle } from './page-probe.js';
 import { benchPhotos, type Photo } from './photos.js';
+import { benchPreview } from './preview-bench.js';
 import { magickDefaultSize, magickSolid, vipsBlurred, vipsSolid, type ToolRun } from './reference-tools.js';
 import { chooseFiles, dismissMessageBox, exportInto, selectAll, useBlurredBackground, waitForCards, writtenFiles } from './ui-steps.js';
 import { peakMegabytes, resetPeak, residentMegabytes, webProcessPid } from './web-process.js';
@@ -131,12 +132,14 @@ async function main(): Promise<void> {
 
     const imported = await importPhotos(session, pid, inputs);
     describePhase('import', imported, labels);
+    const previewFigures = await benchPreview(session, inputs.map((input) => basename(input)), 'solid frame');
     await selectAll(session.driver);
     await runVips(vipsSolid, photos, work, refs.vipsSolid);
     const solid = await exportPhotos(session, pid, join(work, 'out-solid'), PHOTO_COUNT);
     describePhase('export, solid frame', solid, labels);
     await runVips(vipsSolid, photos, work, refs.vipsSolid);
     await useBlurredBackground(session.driver, true);
+    previewFigures.push(...(await benchPreview(session, inputs.map((input) => basename(input)), 'blurred background')));
     await runVips(vipsBlurred, photos, work, refs.vipsBlurred);
     const blurred = await exportPhotos(session, pid, join(work, 'out-blurred'), PHOTO_COUNT);
     describePhase('export, blurred background', blurred, labels);
@@ -194,7 +197,9 @@ async function main(): Promise<void> {
       console.log(`\nlibvips runs (s), before and after the app's export: solid ${vipsRuns(refs.vipsSolid)}; blurred ${vipsRuns(refs.vipsBlurred)}`);
       printFigures(`Reference tools (mean of the ${photos.map((photo) => photo.label).join(' and ')} photo)`, toolFigures);
     }
-    const misses = printFigures(`Vaskel Creator Studio, ${PHOTO_COUNT} photos of 24 MP (${labels.join(', ')})`, ourFigures);
+    const misses =
+      printFigures(`Vaskel Creator Studio, ${PHOTO_COUNT} photos of 24 MP (${labels.join(', ')})`, ourFigures) +
+      printFigures('Framed preview of the same photos, in a window of 900 x 600', previewFigures);
     console.log(misses === 0 ? '\nevery target met' : `\n${misses} target(s) missed`);
   } finally {
     await session?.close();

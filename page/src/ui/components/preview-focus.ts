@@ -5,6 +5,12 @@
 
 const FOCUSABLE = 'button:not([disabled]), [href], input:not([disabled]), select, textarea, [tabindex]:not([tabindex="-1"])';
 
+// Whether the key is Tab. With Shift held the web view names it "Unidentified" (GTK's
+// ISO_Left_Tab); its code stays "Tab".
+export function isTabKey(event: KeyboardEvent): boolean {
+  return event.key === 'Tab' || event.code === 'Tab';
+}
+
 // The stop after (or before) `current` in a ring of `count` stops; the first (or last) when the
 // focus is on none of them.
 export function nextStop(count: number, current: number, backwards: boolean): number {

@@ -10,7 +10,7 @@ import { getAppState, subscribeState, type ProcessedFile } from '../../lib/store
 import type { ProcessingOptions } from '../../lib/store/processingOptions';
 import { Component } from '../base/Component';
 import { elementById } from '../base/elementById';
-import { FocusRing } from './preview-focus';
+import { FocusRing, isTabKey } from './preview-focus';
 
 // The class on the body while the preview is shown (it lifts the export settings button).
 const OPEN_CLASS = 'preview-open';
@@ -197,7 +197,7 @@ export class PreviewComponent extends Component {
 
   private onKey(event: KeyboardEvent): void {
     if (!this.isOpen || event.defaultPrevented || this.focusRing.covered()) return;
-    if (event.key === 'Tab') {
+    if (isTabKey(event)) {
       this.focusRing.tab(event);
       return;
     }
