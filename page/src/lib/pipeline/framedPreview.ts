@@ -1,7 +1,9 @@
 // The framed preview of one photo at a time, framed in the image worker by the export's own
 // painting: the gallery's thumbnail stands in at once, and the photo itself, reduced to the
 // preview's box, replaces it once read. Every change of settings frames again from what the
-// worker keeps. Showing another photo aborts what is still under way for the last one.
+// worker keeps. Showing another photo aborts what is still under way for the last one. A file that
+// the worker cannot decode (SVG) is decoded by the page and handed over.
+import { decodeOnPage } from '../pixels/imageLoading';
 import type { ProcessingOptions } from '../store/processingOptions';
 import { previewFrameInWorker, previewPhotoInWorker, previewStandInInWorker } from '../workers/imageWorkerClient';
 import type { PreviewBox, PreviewFrame, PreviewRequest } from '../workers/workerJobs';
@@ -20,6 +22,15 @@ function keyOf(file: Blob): number {
     keys.set(file, key);
   }
   return key;
+}
+
+async function photoFrame(request: PreviewRequest, file: Blob, signal: AbortSignal): Promise<PreviewFrame> {
+  try {
+    return await previewPhotoInWorker(request, file, signal);
+  } catch (error) {
+    if (signal.aborted || !(error instanceof Error && error.message === 'Image load failed')) throw error;
+  }
+  return previewPhotoInWorker(request, await decodeOnPage(file), signal);
 }
 
 interface Showing {
@@ -84,7 +95,7 @@ export class FramedPreview {
 
   private read(showing: Showing): void {
     const { request, reading } = showing;
-    previewPhotoInWorker(request, showing.file, reading.signal).then(
+    photoFrame(request, showing.file, reading.signal).then(
       (frame) => this.accept(showing, request, frame),
       (error) => {
         if (!reading.signal.aborted) this.viewer.fail(error);

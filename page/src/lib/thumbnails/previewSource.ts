@@ -1,7 +1,7 @@
 // A photo reduced for its preview, in the image worker: as large as the preview's box can show it
 // and no larger. A large baseline JPEG is reduced from its 8 x 8 block averages when an eighth of
 // it is still that large (several times faster than decoding it); anything else is decoded whole
-// and reduced by the decoder's own resampling. Until then the gallery's thumbnail stands in, drawn
+// (or comes decoded by the page, as SVG does) and reduced by the decoder's own resampling. Until then the gallery's thumbnail stands in, drawn
 // at the photo's size, which the start of the file tells.
 import type { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
@@ -57,14 +57,16 @@ async function fromBlockAverages(reader: JpegEighthReader, maxWidth: number, max
   return { image: await bitmapOf(fits ? upright : shrinkByArea(upright, target.width, target.height)), ...size };
 }
 
-async function decodedAndReduced(bytes: Uint8Array<ArrayBuffer>, maxWidth: number, maxHeight: number, signal?: AbortSignal): Promise<ReducedPhoto> {
-  const full = await decodeImage(new Blob([bytes]));
+// A decoded photo reduced by the decoder's own resampling; `full` is closed unless kept as it is.
+export async function reducedBitmap(full: ImageBitmap, maxWidth: number, maxHeight: number, signal?: AbortSignal): Promise<ReducedPhoto> {
   const size = { width: full.width, height: full.height };
   const target = reducedSize(size.width, size.height, maxWidth, maxHeight);
   if (target.width === size.width && target.height === size.height) return { image: full, ...size };
   try {
     signal?.throwIfAborted();
     return { image: await createImageBitmap(full, { resizeWidth: target.width, resizeHeight: target.height, resizeQuality: 'high' }), ...size };
+  } catch {
+    throw signal?.aborted ? signal.reason : new Error('Image load failed');
   } finally {
     full.close();
   }
@@ -79,7 +81,7 @@ export async function reducedPhoto(url: string, maxWidth: number, maxHeight: num
   };
   const file = await readPhotoFile(url, wanted, signal);
   signal?.throwIfAborted();
-  return (await fromBlockAverages(file, maxWidth, maxHeight)) ?? (await decodedAndReduced(file.bytes(), maxWidth, maxHeight, signal));
+  return (await fromBlockAverages(file, maxWidth, maxHeight)) ?? (await reducedBitmap(await decodeImage(new Blob([file.bytes()])), maxWidth, maxHeight, signal));
 }
 
 const PNG_SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];

@@ -4,7 +4,7 @@
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
 import { WorkerChannel } from './channel';
-import type { ImageWorkerJobs, PreviewFrame, PreviewRequest, StripeWorkerJobs } from './workerJobs';
+import type { ImageSource, ImageWorkerJobs, PreviewFrame, PreviewRequest, StripeWorkerJobs } from './workerJobs';
 
 const MAX_STRIPES = 4;
 
@@ -77,21 +77,38 @@ async function withObjectUrl<T>(file: Blob, work: (url: string) => Promise<T>): 
   }
 }
 
-export function frameInWorker(file: Blob, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('frame', { url, options: { ...options } }, { signal }));
+// Sends a job about `image`: a file through an object URL, a decoded image by handing it over.
+// An image whose pixels the page may not read (an SVG that draws web content) cannot be handed
+// over: it fails as an image that does not load.
+async function callAbout<T>(image: Blob | ImageBitmap, call: (source: ImageSource, transfer: Transferable[]) => Promise<T>): Promise<T> {
+  if (image instanceof Blob) return withObjectUrl(image, (url) => call({ url }, []));
+  try {
+    return await call({ bitmap: image }, [image]);
+  } catch (error) {
+    image.close();
+    if (error instanceof DOMException && error.name === 'DataCloneError') throw new Error('Image load failed');
+    throw error;
+  }
 }
 
-export function thumbnailInWorker(file: Blob, signal?: AbortSignal): Promise<string> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('thumbnail', { url }, { signal }));
+// A decoded image is handed over to the worker and no longer usable here.
+export function frameInWorker(image: Blob | ImageBitmap, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
+  return callAbout(image, async (source, transfer) =>
+    (await imageWorkerChannel()).call('frame', { source, options: { ...options } }, { transfer, signal }),
+  );
 }
 
-// Previews (see workerPreview).
+export function thumbnailInWorker(image: Blob | ImageBitmap, signal?: AbortSignal): Promise<string> {
+  return callAbout(image, async (source, transfer) => (await imageWorkerChannel()).call('thumbnail', { source }, { transfer, signal }));
+}
+
+// Previews (see workerPreview). A decoded image is handed over to the worker.
 export function previewStandInInWorker(request: PreviewRequest, file: Blob, thumbnail: string, signal: AbortSignal): Promise<PreviewFrame | null> {
   return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-stand-in', { ...request, url, thumbnail }, { signal }));
 }
 
-export function previewPhotoInWorker(request: PreviewRequest, file: Blob, signal: AbortSignal): Promise<PreviewFrame> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-photo', { ...request, url }, { signal }));
+export function previewPhotoInWorker(request: PreviewRequest, image: Blob | ImageBitmap, signal: AbortSignal): Promise<PreviewFrame> {
+  return callAbout(image, async (source, transfer) => (await imageWorkerChannel()).call('preview-photo', { ...request, source }, { transfer, signal }));
 }
 
 export async function previewFrameInWorker(request: PreviewRequest, signal: AbortSignal): Promise<PreviewFrame | null> {

@@ -3,6 +3,11 @@ import type { StripePart } from '../codecs/png/pngStripe';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { Job } from './channel';
 
+// What a frame or thumbnail job is about: a file, as an object URL of the page's (same origin)
+// that the worker reads and decodes; or an image the page decoded itself, in a format that the
+// worker's decoder does not read (SVG), handed over with the job.
+export type ImageSource = { url: string } | { bitmap: ImageBitmap };
+
 // A preview's size in output pixels.
 export interface PreviewBox {
   width: number;
@@ -26,18 +31,17 @@ export interface PreviewRequest {
   box: PreviewBox;
 }
 
-// The image worker frames a file or makes its thumbnail; the file travels as an object URL of
-// the page's (same origin), which the worker reads. It is sent the ports of the stripe workers
-// once, before any other job. Previews: the thumbnail stands in for the photo (the start of its
-// file tells its size) until the photo has been read; each answers with the preview framed from
-// it, and a preview is framed again from the best copy kept. A null answer: nothing (new) to
-// frame from.
+// The image worker frames an image or makes its thumbnail. It is sent the ports of the stripe
+// workers once, before any other job. Previews: the thumbnail stands in for the photo (the start
+// of its file, at `url`, tells its size) until the photo has been read; each answers with the
+// preview framed from it, and a preview is framed again from the best copy kept. A null answer:
+// nothing (new) to frame from.
 export type ImageWorkerJobs = {
   'stripe-ports': Job<{ ports: MessagePort[] }, void>;
-  frame: Job<{ url: string; options: ProcessingOptions }, Uint8Array>;
-  thumbnail: Job<{ url: string }, string>;
+  frame: Job<{ source: ImageSource; options: ProcessingOptions }, Uint8Array>;
+  thumbnail: Job<{ source: ImageSource }, string>;
   'preview-stand-in': Job<PreviewRequest & { url: string; thumbnail: string }, PreviewFrame | null>;
-  'preview-photo': Job<PreviewRequest & { url: string }, PreviewFrame>;
+  'preview-photo': Job<PreviewRequest & { source: ImageSource }, PreviewFrame>;
   'preview-frame': Job<PreviewRequest, PreviewFrame | null>;
 };
 

@@ -4,9 +4,9 @@
 // the preview's box, has been read; the photo is read only once the thumbnail stands in, so that
 // the two do not share the worker's thread.
 import { frameScaled } from '../framing/framedCanvas';
-import { photoSizeOfFile, reducedPhoto, thumbnailStandIn, type ReducedPhoto } from '../thumbnails/previewSource';
+import { photoSizeOfFile, reducedBitmap, reducedPhoto, thumbnailStandIn, type ReducedPhoto } from '../thumbnails/previewSource';
 import type { Answer } from './channel';
-import type { PreviewBox, PreviewFrame, PreviewRequest } from './workerJobs';
+import type { ImageSource, PreviewBox, PreviewFrame, PreviewRequest } from './workerJobs';
 
 const KEPT_PHOTOS = 3;
 
@@ -54,12 +54,15 @@ export class PreviewSources {
   }
 
   // Reads the photo reduced to the box (unless a copy at least as large is kept) and frames it.
-  async photo(request: PreviewRequest & { url: string }, signal: AbortSignal): Promise<Answer<PreviewFrame>> {
+  async photo(request: PreviewRequest & { source: ImageSource }, signal: AbortSignal): Promise<Answer<PreviewFrame>> {
+    const { source, box } = request;
     const entry = this.entry(request.key);
     await entry.standingIn;
-    if (!holds(entry, request.box)) {
-      signal.throwIfAborted();
-      const photo = await reducedPhoto(request.url, request.box.width, request.box.height, signal);
+    if (holds(entry, box)) {
+      if ('bitmap' in source) source.bitmap.close();
+    } else {
+      const photo =
+        'url' in source ? await reducedPhoto(source.url, box.width, box.height, signal) : await reducedBitmap(source.bitmap, box.width, box.height, signal);
       if (signal.aborted || !this.photos.includes(entry)) {
         close(photo);
         throw signal.reason ?? new Error('The preview was closed');

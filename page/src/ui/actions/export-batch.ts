@@ -1,6 +1,6 @@
 // Frames the chosen images and writes them as PNG files into a folder the user picks.
 import { processImage, type ProcessingOptions } from '../../lib/pipeline/imageProcessor';
-import { outputFileName } from '../../lib/shell/fileNames';
+import { collisionKey, exportFileName } from '../../lib/shell/fileNames';
 import { joinPath, pickExportFolder, writeFile } from '../../lib/shell/shellFiles';
 import { getAppState, type ProcessedFile } from '../../lib/store/appState';
 import type { LoadingOverlay } from '../components/loading-overlay';
@@ -16,9 +16,14 @@ export function filesToExportFrom(
     .filter((processed): processed is ProcessedFile => processed !== undefined);
 }
 
-async function exportOne(file: File, folder: string, options: ProcessingOptions): Promise<void> {
+// `taken` holds the keys of the names this export has written to: no file of the export is
+// replaced by a later one. A name is taken once its write is sent, since a write that reports a
+// failure may still have replaced the file.
+async function exportOne(file: File, folder: string, options: ProcessingOptions, taken: Set<string>): Promise<void> {
   const bytes = await processImage(file, options);
-  const path = await joinPath(folder, outputFileName(file.name));
+  const name = exportFileName(file.name, taken);
+  const path = await joinPath(folder, name);
+  taken.add(collisionKey(name));
   await writeFile(path, bytes);
 }
 
@@ -29,9 +34,10 @@ async function writeAll(
   overlay: LoadingOverlay,
 ): Promise<number> {
   let successCount = 0;
+  const taken = new Set<string>();
   for (const { file } of filesToExport) {
     try {
-      await exportOne(file, folder, options);
+      await exportOne(file, folder, options, taken);
       successCount += 1;
       overlay.setProgress(successCount, filesToExport.length);
     } catch (error) {

@@ -3,7 +3,9 @@
 // card or Enter on a focused card opens it; the arrow keys and two buttons step through the
 // gallery; Escape, the close button or a click on the backdrop closes it, and the focus goes back
 // to the card. It follows the store: other settings frame it again. The export settings button
-// stays above it, so that settings can be changed while it is shown.
+// stays above it, so that settings can be changed while it is shown. An import or export that
+// starts meanwhile (the folder chooser leaves the gallery usable) closes it: the loading overlay
+// lies below it.
 import { chevronLeftIcon, chevronRightIcon, closeIcon } from '../../assets/icons/index';
 import { FramedPreview, pixelSizeLabel, type PreviewBox, type PreviewFrame } from '../../lib/pipeline/framedPreview';
 import { getAppState, subscribeState, type ProcessedFile } from '../../lib/store/appState';
@@ -193,6 +195,17 @@ export class PreviewComponent extends Component {
       this.framed.update(this.shown.options, this.box());
     });
     this.watchGallery();
+    this.giveWayToTasks();
+  }
+
+  private giveWayToTasks(): void {
+    const overlay = elementById('loading-overlay');
+    new MutationObserver(() => {
+      if (overlay.hidden || !this.isOpen) return;
+      this.close();
+      // The card lies under the overlay now.
+      if (!document.activeElement || document.activeElement === document.body) overlay.focus({ preventScroll: true });
+    }).observe(overlay, { attributes: true, attributeFilter: ['hidden'] });
   }
 
   private onKey(event: KeyboardEvent): void {
