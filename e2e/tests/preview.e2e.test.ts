@@ -9,7 +9,8 @@ import { By, Key, Origin, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
 import { distinctPixels, makeBitmap, readPng, writePng, type Bitmap } from '../harness/images.js';
-import { actionBar, applySettings, click, DEFAULT_SETTINGS, exportInto, galleryCards, importFiles, openSettings, saveSettings } from '../harness/page-ui.js';
+import { acknowledgeMessage, chooseFolder, waitForDialog, FOLDER_CHOOSER_TITLE } from '../harness/gtk-dialogs.js';
+import { actionBar, applySettings, click, DEFAULT_SETTINGS, exportInto, galleryCards, importFiles, openSettings, overlayHidden, saveSettings } from '../harness/page-ui.js';
 import {
   doubleClickCard,
   meanDifferences,
@@ -98,6 +99,12 @@ describe('framed preview', () => {
   beforeAll(async () => {
     work = mkdtempSync(join(tmpdir(), 'vaskel-preview-'));
     // A hole of transparent pixels shows the frame through the photo.
+    const drawing = join(work, 'drawing.svg');
+    writeFileSync(
+      drawing,
+      '<svg xmlns="http://www.w3.org/2000/svg" width="500" height="300"><rect width="500" height="300" fill="#e0b040"/>' +
+        '<circle cx="250" cy="150" r="110" fill="#2060a0"/><rect x="40" y="40" width="120" height="60" fill="#c03030"/></svg>',
+    );
     const holed = makeBitmap(320, 200, (x, y) =>
       (x - 160) ** 2 + (y - 100) ** 2 < 50 ** 2 ? [0, 0, 0, 0] : [40 + ((x * 5) % 200), 90 + (y % 120), 200 - ((x + y) % 150), 255],
     );
@@ -108,6 +115,8 @@ describe('framed preview', () => {
       { path: photoJpeg(join(work, 'medium.jpg'), 1200, 1600), name: 'medium.jpg', exported: 'medium-vaskel.png', size: '1280 x 1600 px' },
       // Shown at its own size.
       { path: writePng(join(work, 'holed.png'), holed), name: 'holed.png', exported: 'holed-vaskel.png', size: '320 x 256 px' },
+      // Decoded by the page: the worker does not read SVG.
+      { path: drawing, name: 'drawing.svg', exported: 'drawing-vaskel.png', size: '500 x 400 px' },
     ];
     session = await launchApp();
     driver = session.driver;
@@ -123,11 +132,11 @@ describe('framed preview', () => {
     const titles: string[] = await driver.executeScript("return [...document.querySelectorAll('#gallery .gallery-card')].map((card) => card.title)");
     expect(titles).toEqual(photos.map(() => 'Double-click or press Enter to preview'));
     const before = await selection(driver);
-    expect(before).toEqual({ cards: [true, false, false], bar: { selectionCount: '1 images selected', selectAll: 'Select All', batch: 'Export (1)' } });
+    expect(before).toEqual({ cards: [true, false, false, false], bar: { selectionCount: '1 images selected', selectAll: 'Select All', batch: 'Export (1)' } });
 
     await doubleClickCard(driver, 1);
     const state = await waitForPreviewPhoto(driver, 'medium.jpg');
-    expect(state).toMatchObject({ size: '1280 x 1600 px', position: '2 / 3', status: '' });
+    expect(state).toMatchObject({ size: '1280 x 1600 px', position: '2 / 4', status: '' });
     expect(await selection(driver)).toEqual(before);
 
     const dialog = await driver.executeScript(`
@@ -158,11 +167,16 @@ describe('framed preview', () => {
     };
     await pressKey(driver, Key.ARROW_RIGHT);
     await waitForPreviewPhoto(driver, 'holed.png');
-    expect(await shown()).toBe('holed.png 320 x 256 px 3 / 3');
+    expect(await shown()).toBe('holed.png 320 x 256 px 3 / 4');
+    await pressKey(driver, Key.ARROW_RIGHT);
+    await waitForPreviewPhoto(driver, 'drawing.svg');
+    expect(await shown()).toBe('drawing.svg 500 x 400 px 4 / 4');
     // Past the last photo comes the first.
     await pressKey(driver, Key.ARROW_RIGHT);
     await waitForPreviewPhoto(driver, 'large.jpg');
-    expect(await shown()).toBe('large.jpg 6000 x 4800 px 1 / 3');
+    expect(await shown()).toBe('large.jpg 6000 x 4800 px 1 / 4');
+    await pressKey(driver, Key.ARROW_LEFT);
+    await waitForPreviewPhoto(driver, 'drawing.svg');
     await pressKey(driver, Key.ARROW_LEFT);
     await waitForPreviewPhoto(driver, 'holed.png');
     await click(driver, 'previewPrevBtn');
@@ -241,6 +255,18 @@ describe('framed preview', () => {
     expect((await previewState(driver)).open).toBe(true);
     await saveSettings(driver);
     await closeWithEscape();
+  });
+
+  it('closes when an export started before it opened (the folder chooser leaves the gallery usable) begins writing', async () => {
+    const folder = join(work, `export-${++exports}`);
+    mkdirSync(folder);
+    await click(driver, 'batchBtn');
+    await waitForDialog(session, FOLDER_CHOOSER_TITLE);
+    await open(2);
+    await chooseFolder(session, folder);
+    expect(await acknowledgeMessage(session, 60_000)).toBe('Exported 1/1 images.');
+    await driver.wait(() => overlayHidden(driver), 10_000, 'the overlay stayed up');
+    expect((await previewState(driver)).open).toBe(false);
   });
 
   it.each([
