@@ -86,6 +86,9 @@ export class PreviewComponent extends Component {
     if (!shown) return;
     this.framed.stop();
     this.shown = null;
+    // The next opening does not show this photo's frame while its own is framed.
+    this.canvas.width = 0;
+    this.canvas.height = 0;
     this.container.hidden = true;
     this.container.remove();
     document.body.classList.remove(OPEN_CLASS);
