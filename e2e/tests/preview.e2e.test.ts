@@ -286,3 +286,39 @@ describe('framed preview', () => {
     }
   }, 300_000);
 });
+
+describe('framed preview of photos that the export cannot frame', () => {
+  let session: AppSession;
+  let work: string;
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), 'vaskel-preview-failing-'));
+    session = await launchApp();
+  });
+  afterAll(async () => {
+    await session?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it('says why in place of the photo', async () => {
+    const { driver } = session;
+    // 20000 x 2 at 5:4 needs a canvas of 20000 x 16000: more pixels than a canvas holds.
+    const strip = writePng(join(work, 'strip.png'), makeBitmap(20000, 2, () => [200, 200, 200, 255]));
+    const gone = writePng(join(work, 'gone.png'), makeBitmap(40, 30, () => [20, 90, 160, 255]));
+    await importFiles(driver, [strip, gone]);
+    writeFileSync(gone, 'plain text now');
+    const statusOf = async (index: number) => {
+      await doubleClickCard(driver, index);
+      let state = await previewState(driver);
+      await driver.wait(async () => {
+        state = await previewState(driver);
+        return state.status !== '' && !state.busy;
+      }, 20_000, `the preview of card ${index} gave no reason`);
+      await pressKey(driver, Key.ESCAPE);
+      await waitForPreviewClosed(driver);
+      return state.status;
+    };
+    expect(await statusOf(0)).toBe('The framed photo would be too large to export.');
+    expect(await statusOf(1)).toBe('This photo cannot be read, and cannot be exported either.');
+  });
+});

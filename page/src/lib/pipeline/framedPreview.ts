@@ -10,6 +10,7 @@ import type { PreviewBox, PreviewFrame, PreviewRequest } from '../workers/worker
 
 export type { PreviewBox, PreviewFrame } from '../workers/workerJobs';
 export { pixelSizeLabel } from '../framing/scaledFrame';
+export { FRAMING_FAILED } from '../framing/framingFailure';
 
 // One key per file for as long as the page holds it.
 const keys = new WeakMap<Blob, number>();

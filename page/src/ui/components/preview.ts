@@ -7,7 +7,7 @@
 // starts meanwhile (the folder chooser leaves the gallery usable) closes it: the loading overlay
 // lies below it.
 import { chevronLeftIcon, chevronRightIcon, closeIcon } from '../../assets/icons/index';
-import { FramedPreview, pixelSizeLabel, type PreviewBox, type PreviewFrame } from '../../lib/pipeline/framedPreview';
+import { FRAMING_FAILED, FramedPreview, pixelSizeLabel, type PreviewBox, type PreviewFrame } from '../../lib/pipeline/framedPreview';
 import { getAppState, subscribeState, type ProcessedFile } from '../../lib/store/appState';
 import type { ProcessingOptions } from '../../lib/store/processingOptions';
 import { Component } from '../base/Component';
@@ -16,6 +16,15 @@ import { FocusRing, isTabKey } from './preview-focus';
 
 // The class on the body while the preview is shown (it lifts the export settings button).
 const OPEN_CLASS = 'preview-open';
+
+// What the preview says in place of a photo that it cannot show: the failures that the export
+// would meet too, and any other.
+function failureText(error: unknown): string {
+  const message = error instanceof Error ? error.message : String(error);
+  if (message === 'Image load failed') return 'This photo cannot be read, and cannot be exported either.';
+  if (message === FRAMING_FAILED) return 'The framed photo would be too large to export.';
+  return `This photo cannot be previewed: ${message}`;
+}
 
 interface Shown {
   index: number;
@@ -173,8 +182,7 @@ export class PreviewComponent extends Component {
 
   private failed(error: unknown): void {
     console.error('Preview failed:', error);
-    const message = error instanceof Error ? error.message : String(error);
-    this.status.textContent = `This photo cannot be previewed: ${message}`;
+    this.status.textContent = failureText(error);
     this.canvas.classList.add('stale');
     this.frame.setAttribute('aria-busy', 'false');
   }
