@@ -5,20 +5,13 @@
 import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import type { JpegHeader } from '../codecs/jpeg/jpegHeader';
 
-// The longest stretch of reading without a break.
-const BREAK_AFTER_MS = 8;
+// The longest stretch of reading without a break: a cancel waits at most this long.
+const BREAK_AFTER_MS = 25;
 
-// Settles after the tasks waiting now have run (a message to itself: timers would be delayed
-// once nested).
+// Settles after the tasks waiting now have run. (A message to a port of one's own would not be
+// delayed as timers are once nested, but in the web view it costs several milliseconds more.)
 function taskBreak(): Promise<void> {
-  return new Promise((resolve) => {
-    const { port1, port2 } = new MessageChannel();
-    port1.onmessage = () => {
-      port1.close();
-      resolve();
-    };
-    port2.postMessage(null);
-  });
+  return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
 // Every failure to read is "Image load failed"; an abort of `signal` stays an abort.
