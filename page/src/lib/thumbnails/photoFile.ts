@@ -1,7 +1,7 @@
 // Reading a photo's file in the image worker as it arrives, its JPEG block averages decoded
 // along when `wanted` says they will do (see JpegEighthReader). The pieces of a file already in
-// memory come one after the other without a break: the reading makes breaks of its own, so that
-// other jobs, and the cancelling of this one, are heard meanwhile.
+// memory come one after the other without a break: a reading that can be cancelled makes breaks
+// of its own, so that the cancel, and other jobs, are heard meanwhile.
 import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import type { JpegHeader } from '../codecs/jpeg/jpegHeader';
 
@@ -28,9 +28,9 @@ export async function readPhotoFile(url: string, wanted: (header: JpegHeader) =>
     let since = performance.now();
     for (let piece = await pieces.read(); !piece.done; piece = await pieces.read()) {
       reader.add(piece.value);
-      if (performance.now() - since < BREAK_AFTER_MS) continue;
+      if (!signal || performance.now() - since < BREAK_AFTER_MS) continue;
       await taskBreak();
-      signal?.throwIfAborted();
+      signal.throwIfAborted();
       since = performance.now();
     }
     return reader;
