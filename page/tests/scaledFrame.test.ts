@@ -1,7 +1,7 @@
 // A framing shown smaller than its canvas: the output size, the exact mapping of the canvas onto
 // it, the blurred background's plane no finer than the output, and the size label.
 import { describe, expect, it } from 'vitest';
-import { backgroundPlane, BACKGROUND_SIGMA, FULL_SCALE_PLANE_PIXELS } from '../src/lib/framing/backgroundPlane';
+import { backgroundPlane, BACKGROUND_SIGMA, FULL_SCALE_PLANE_PIXELS, previewPlaneScale } from '../src/lib/framing/backgroundPlane';
 import { pixelSizeLabel, scaledFrame } from '../src/lib/framing/scaledFrame';
 
 const DEFAULTS = { verticalRatio: 4 / 5, horizontalRatio: 5 / 4 };
@@ -49,6 +49,17 @@ describe('background plane of a scaled framing', () => {
     expect(plane.sigma).toBeCloseTo(BACKGROUND_SIGMA * expected, 12);
     expect(plane.margin).toBe(120);
     expect(plane.width).toBe(Math.ceil((width + 240) * expected));
+  });
+});
+
+describe('previewPlaneScale', () => {
+  it.each([
+    ['a photo shown at its own size: half', 1, 0.5],
+    ['a 24 MP photo in the default window: half, the blur 2.2 plane pixels wide', 0.108, 0.054],
+    ['smaller: no coarser than a blur of 2 plane pixels', 0.06, 0.05],
+    ['smaller still: never finer than the output', 0.04, 0.04],
+  ])('%s', (_case, outputScale, planeScale) => {
+    expect(previewPlaneScale(outputScale)).toBeCloseTo(planeScale, 12);
   });
 });
 

@@ -8,6 +8,18 @@ export const BACKGROUND_BRIGHTNESS = 0.8;
 // Planes up to this many pixels are blurred at full scale.
 export const FULL_SCALE_PLANE_PIXELS = 2_621_440;
 
+// A framing shown smaller than its canvas (a preview) renders its plane at half its own
+// resolution: the blur still spreads over several of its pixels, and costs a quarter. Never so
+// coarse, though, that the blur spans fewer than this many of the plane's pixels.
+export const PREVIEW_PLANE_SHARE = 0.5;
+export const MIN_PLANE_SIGMA = 2;
+
+// The plane pixels per canvas pixel that a framing shown at `outputScale` asks for (it is never
+// finer than the output).
+export function previewPlaneScale(outputScale: number, sigma: number = BACKGROUND_SIGMA): number {
+  return Math.min(outputScale, Math.max(outputScale * PREVIEW_PLANE_SHARE, MIN_PLANE_SIGMA / sigma));
+}
+
 export interface BackgroundPlane {
   // Plane pixels per canvas pixel, at most 1.
   scale: number;

@@ -4,6 +4,7 @@
 import { canvasFits, createCanvas, sourceSize, type Canvas2D, type SizedCanvas, type SizedImageSource } from '../pixels/canvas';
 import type { ProcessingOptions } from '../store/processingOptions';
 import { getAverageColor } from './averageColor';
+import { previewPlaneScale } from './backgroundPlane';
 import { coveredInterior } from './backgroundWindows';
 import { framingGeometry, type FrameGeometry, type Rect } from './frameGeometry';
 import { paintFrame, type FramingSource } from './framePainting';
@@ -53,7 +54,8 @@ export interface ScaledFraming extends ScaledFrame {
 
 // The photo framed as frameOnCanvas frames it, shrunk to fit maxWidth x maxHeight pixels: the
 // canvas is mapped onto the output by a transform and painted the same way, the blurred
-// background rendered no finer than the output. Fails as the export would for a canvas too large.
+// background rendered coarser than the output (previewPlaneScale). Fails as the export would
+// for a canvas too large.
 export function frameScaled(source: FramingSource, options: ProcessingOptions, maxWidth: number, maxHeight: number): ScaledFraming {
   const scaled = scaledFrame(source.width, source.height, options, maxWidth, maxHeight);
   const surface = framingCanvas(scaled.geometry, scaled.width, scaled.height);
@@ -61,7 +63,7 @@ export function frameScaled(source: FramingSource, options: ProcessingOptions, m
   context.setTransform(scaled.scaleX, 0, 0, scaled.scaleY, 0, 0);
   // The photo is drawn smaller than it is: smooth it as a reduction.
   context.imageSmoothingQuality = 'high';
-  paintFramed(context, source, options, scaled.geometry, null, Math.max(scaled.scaleX, scaled.scaleY));
+  paintFramed(context, source, options, scaled.geometry, null, previewPlaneScale(Math.max(scaled.scaleX, scaled.scaleY)));
   return { ...scaled, surface };
 }
 
