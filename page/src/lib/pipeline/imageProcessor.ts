@@ -26,10 +26,16 @@ function frameImage(image: HTMLImageElement, options: ProcessingOptions): Uint8A
   }
 }
 
-// The framed image as the bytes of a PNG file.
-export function processImage(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
-  if (imageWorkersAvailable()) return frameInWorker(file, options);
-  return withImageFile(file, (image) => frameImage(image, options));
+// The framed image as the bytes of a PNG file. Once `signal` fires the promise rejects with its
+// reason: at once in the workers, after the current step on the page.
+export function processImage(file: Blob, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
+  if (imageWorkersAvailable()) return frameInWorker(file, options, signal);
+  return withImageFile(file, (image) => {
+    signal?.throwIfAborted();
+    const png = frameImage(image, options);
+    signal?.throwIfAborted();
+    return png;
+  });
 }
 
 function thumbnailOf(image: HTMLImageElement): string {

@@ -16,9 +16,12 @@ export function filesToExportFrom(
     .filter((processed): processed is ProcessedFile => processed !== undefined);
 }
 
-async function exportOne(file: File, folder: string, options: ProcessingOptions): Promise<void> {
-  const bytes = await processImage(file, options);
+// A cancel abandons the file until its write is sent; a write once sent is awaited, and the
+// shell lands it whole or not at all.
+async function exportOne(file: File, folder: string, options: ProcessingOptions, cancelled: AbortSignal): Promise<void> {
+  const bytes = await processImage(file, options, cancelled);
   const path = await joinPath(folder, outputFileName(file.name));
+  cancelled.throwIfAborted();
   await writeFile(path, bytes);
 }
 
@@ -27,18 +30,27 @@ async function writeAll(
   folder: string,
   options: ProcessingOptions,
   overlay: LoadingOverlay,
+  cancelled: AbortSignal,
 ): Promise<number> {
   let successCount = 0;
   for (const { file } of filesToExport) {
+    if (cancelled.aborted) break;
     try {
-      await exportOne(file, folder, options);
+      await exportOne(file, folder, options, cancelled);
       successCount += 1;
       overlay.setProgress(successCount, filesToExport.length);
     } catch (error) {
+      if (error === cancelled.reason) break;
       console.error(`Failed to process ${file.name}:`, error);
     }
   }
   return successCount;
+}
+
+function finalMessage(successCount: number, total: number, cancelled: AbortSignal): string {
+  return cancelled.aborted
+    ? `Export cancelled: ${successCount} of ${total} images written.`
+    : `Exported ${successCount}/${total} images.`;
 }
 
 export async function exportBatch(overlay: LoadingOverlay): Promise<void> {
@@ -54,12 +66,14 @@ export async function exportBatch(overlay: LoadingOverlay): Promise<void> {
     overlay.setMessage('Exporting images...');
     overlay.setProgress(0, filesToExport.length);
     overlay.show();
-    const successCount = await writeAll(filesToExport, folder, processingOptions, overlay);
-    alert(`Exported ${successCount}/${filesToExport.length} images.`);
+    const cancelled = overlay.offerCancel();
+    const successCount = await writeAll(filesToExport, folder, processingOptions, overlay, cancelled);
+    alert(finalMessage(successCount, filesToExport.length, cancelled));
   } catch (error) {
     console.error('Batch export failed:', error);
     alert('Batch export failed. Check console.');
   } finally {
+    overlay.withdrawCancel();
     overlay.hide();
     overlay.setMessage('Processing images...');
   }
