@@ -33,8 +33,23 @@ export class GalleryComponent extends Component {
         index,
         isSelected: selectedIndices.has(index),
         onClick: toggleIndexSelection,
+        accessibleName: processed.file.name,
       }),
     );
-    this.container.replaceChildren(...cards, createAddMoreButton(() => this.fileInput.click()));
+    const focused = this.focusedPlace();
+    const addMore = createAddMoreButton(() => this.fileInput.click());
+    this.container.replaceChildren(...cards, addMore);
+    const target = focused === 'add-more' ? addMore : focused === null ? undefined : (cards[focused] ?? cards[cards.length - 1]);
+    target?.focus({ preventScroll: true });
+  }
+
+  // What has the keyboard focus in the gallery: a card by its index, or the add-more button. The
+  // new cards take it over, so the focus stays in its place when the cards are rebuilt.
+  private focusedPlace(): number | 'add-more' | null {
+    const focused = document.activeElement;
+    if (!(focused instanceof HTMLElement) || !this.container.contains(focused)) return null;
+    if (focused.id === 'addMoreBtn') return 'add-more';
+    const index = Number(focused.closest<HTMLElement>('.gallery-card')?.dataset.index);
+    return Number.isInteger(index) ? index : null;
   }
 }
