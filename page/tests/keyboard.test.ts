@@ -56,6 +56,12 @@ describe('the Tab order', () => {
     expect(tabs(2, true)).toEqual(['dropzone', 'exportSettingsBtn']);
   });
 
+  it('takes Shift+Tab as the web view reports it, a key without a name on the Tab key', () => {
+    byId('win-minimize').focus();
+    key('Unidentified', { code: 'Tab', shiftKey: true });
+    expect(focusedId()).toBe('menuBtn');
+  });
+
   it('goes through the cards and the add-more card once the gallery shows', () => {
     importImages('a.png', 'b.png');
     expect(ids(tabOrder())).toEqual([...TOP_ROW, ...ACTION_BAR, '0', '1', 'addMoreBtn']);

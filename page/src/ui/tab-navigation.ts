@@ -39,9 +39,12 @@ export function tabOrder(): HTMLElement[] {
   return withFollowers(items, followers);
 }
 
+// The web view names Shift+Tab "Unidentified" (GTK's ISO_Left_Tab); its physical key is Tab.
+const isTab = (event: KeyboardEvent): boolean => event.key === 'Tab' || event.code === 'Tab';
+
 export function wireTabNavigation(): void {
   document.addEventListener('keydown', (event) => {
-    if (event.key !== 'Tab' || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
+    if (!isTab(event) || event.defaultPrevented || event.ctrlKey || event.altKey || event.metaKey) return;
     event.preventDefault();
     const order = tabOrder();
     const index = nextFocusIndex(order.length, focusPoint(order, document.activeElement), event.shiftKey);
