@@ -4,7 +4,7 @@
 // - a popup that a control shows (aria-expanded, aria-controls) follows that control;
 // - the window controls come first in the document but stand at the top bar's right end, so
 //   they follow the top bar's own controls.
-import { focusPoint, nextFocusIndex, tabbableWithin, withFollowers } from './base/focus-order';
+import { focusPoint, moveFocus, nextFocusIndex, tabbableWithin, withFollowers } from './base/focus-order';
 import { isShown, topmostModal } from './base/modal-layer';
 
 function addFollowers(followers: Map<HTMLElement, HTMLElement[]>, leader: HTMLElement, list: HTMLElement[]): void {
@@ -48,6 +48,6 @@ export function wireTabNavigation(): void {
     event.preventDefault();
     const order = tabOrder();
     const index = nextFocusIndex(order.length, focusPoint(order, document.activeElement), event.shiftKey);
-    if (index !== undefined) order[index].focus();
+    if (index !== undefined) moveFocus(order[index], true);
   });
 }

@@ -17,6 +17,12 @@ export function tabbableWithin(root: HTMLElement): HTMLElement[] {
   return candidates.filter(reachable);
 }
 
+// Moves the focus to `element`, with the focus ring when the move came from a key. The web view
+// would otherwise decide by itself, and leaves a focus moved by a script without the ring.
+export function moveFocus(element: HTMLElement, byKeyboard: boolean): void {
+  element.focus({ focusVisible: byKeyboard } as FocusOptions);
+}
+
 // Where the focus stands relative to an order: at one of its members (`index`), or, when the
 // focused element is not one of them, between them, after the first `index` members.
 export interface FocusPoint {

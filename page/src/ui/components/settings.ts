@@ -6,7 +6,7 @@ import { calculateRatio } from '../../lib/pipeline/imageProcessor';
 import { getAppState, subscribeState, updateProcessingOptions } from '../../lib/store/appState';
 import { Component } from '../base/Component';
 import { elementById } from '../base/elementById';
-import { tabbableWithin } from '../base/focus-order';
+import { moveFocus, tabbableWithin } from '../base/focus-order';
 import { pressOnEnterOrSpace } from '../base/key-activation';
 import { initColorPicker } from './color-picker';
 import { isStorableHex } from './settings-hex';
@@ -96,9 +96,10 @@ export class ExportSettingsComponent extends Component {
   }
 
   private attachEvents(): void {
-    this.closeBtn.addEventListener('click', () => this.saveAndClose());
+    // A click that Enter or Space made carries no pointer presses.
+    this.closeBtn.addEventListener('click', (event) => this.saveAndClose(event.detail === 0));
     this.container.addEventListener('click', (event) => {
-      if (event.target === this.container) this.saveAndClose();
+      if (event.target === this.container) this.saveAndClose(false);
     });
     this.chb.addEventListener('change', () =>
       updateProcessingOptions({ useBlurredBackground: this.chb.checked }),
@@ -116,13 +117,13 @@ export class ExportSettingsComponent extends Component {
     });
   }
 
-  private saveAndClose(): void {
+  private saveAndClose(byKeyboard: boolean): void {
     updateProcessingOptions({
       verticalRatio: calculateRatio(this.ivw, this.ivh, 4, 5),
       horizontalRatio: calculateRatio(this.ihw, this.ihh, 5, 4),
     });
     this.container.hidden = true;
-    if (this.opener?.isConnected) this.opener.focus();
+    if (this.opener?.isConnected) moveFocus(this.opener, byKeyboard);
     this.opener = null;
   }
 
