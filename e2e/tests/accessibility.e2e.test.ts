@@ -6,9 +6,9 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, screenshotWindow, type AppSession } from '../harness/app.js';
 import { seriousViolations } from '../harness/axe.js';
-import { pressKeys } from '../harness/gtk-dialogs.js';
+import { acknowledgeMessage, chooseFolder, pressKeys } from '../harness/gtk-dialogs.js';
 import { gradientPhoto, pixelAt, readPng, writePng, type Bitmap } from '../harness/images.js';
-import { acknowledgeMessage, chooseFolder, click, importFiles, openSettings, overlayHidden, saveSettings, type Rect } from '../harness/page-ui.js';
+import { click, importFiles, openSettings, overlayHidden, saveSettings, type Rect } from '../harness/page-ui.js';
 
 // The ring's colour, --color-accent-active.
 const RING = [168, 145, 247];

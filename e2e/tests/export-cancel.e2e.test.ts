@@ -5,9 +5,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { pressKeys } from '../harness/gtk-dialogs.js';
+import { acknowledgeMessage, chooseFolder, pressKeys } from '../harness/gtk-dialogs.js';
 import { containsAt, gradientPhoto, readPng, writePng, type Bitmap } from '../harness/images.js';
-import { acknowledgeMessage, chooseFolder, click, clickCard, exportInto, importFiles, overlayHidden } from '../harness/page-ui.js';
+import { click, clickCard, exportInto, importFiles, overlayHidden } from '../harness/page-ui.js';
 import { webProcessPid, workerThreads } from '../harness/web-process.js';
 import { settle } from '../harness/window-system.js';
 

@@ -9,9 +9,8 @@ import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { accessibilityEnv, accessibleDocument, findNodes, focusedNode, type AccessibleNode } from '../harness/accessibility.js';
 import { APP_NAME, startSandbox, type Sandbox } from '../harness/app.js';
 import { startAppProcess, waitFor, type AppProcess } from '../harness/app-process.js';
-import { pressKeys } from '../harness/gtk-dialogs.js';
+import { acknowledgeMessage, chooseAllFilesIn, chooseFolder, pressKeys, type AppWindow } from '../harness/gtk-dialogs.js';
 import { containsAt, distinctPixels, gradientPhoto, readPng, writePng, type Bitmap } from '../harness/images.js';
-import { acknowledgeMessage, chooseAllFilesIn, chooseFolder, type AppWindow } from '../harness/page-ui.js';
 
 const DROP_ZONE = /^Drop images here\s+or click to browse$/;
 

@@ -191,6 +191,44 @@ describe('exportBatch', () => {
     expect(overlayEl.hidden).toBe(true);
   });
 
+  it('numbers the output names that this export has already taken', async () => {
+    importImages('a.jpg', 'b.jpg', 'a.png', 'a.gif');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(
+      ['a-vaskel.png', 'b-vaskel.png', 'a-vaskel-2.png', 'a-vaskel-3.png'].map((name) => `${FOLDER}/${name}`),
+    );
+    expect(alerts).toEqual(['Exported 4/4 images.']);
+    expect(progressEl.textContent).toBe('4 / 4');
+  });
+
+  it.each([
+    // Nothing was sent for a file that could not be framed: its name stays free.
+    ['framing', ['a-vaskel.png'], () => processMock.mockImplementation(async (file) => {
+      if ((file as File).name === 'a.jpg') throw new Error('Image load failed');
+      return pngBytesFor(file);
+    })],
+    // A write that reports a failure may still have replaced the file: its name stays taken.
+    ['writing', ['a-vaskel.png', 'a-vaskel-2.png'], () => {
+      let first = true;
+      shellAnswers({
+        'plugin:fs|write_file': () => {
+          if (!first) return null;
+          first = false;
+          throw 'No space left on device';
+        },
+      });
+    }],
+  ])('after the first file fails at %s, the next one of its name writes %j', async (_stage, written, makeFail) => {
+    makeFail();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    importImages('a.jpg', 'a.png');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(written.map((name) => `${FOLDER}/${name}`));
+    expect(alerts).toEqual(['Exported 1/2 images.']);
+  });
+
   it('counts 0 written when every file fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     processMock.mockRejectedValue(new Error('Canvas to blob failed'));

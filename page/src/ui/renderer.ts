@@ -9,6 +9,7 @@ import {
 import { askConfirmation } from '../lib/shell/shellDialogs';
 import { exportBatch } from './actions/export-batch';
 import { handleFiles, imageFilesOf } from './actions/gallery-import';
+import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
 import { pressOnEnterOrSpace } from './base/key-activation';
 import { GalleryComponent } from './components/gallery';
@@ -42,6 +43,19 @@ interface PageRefs {
   overlay: LoadingOverlay;
   selectionCount: HTMLElement;
   exportSettingsBtn: HTMLElement;
+  // Imports and exports, one at a time.
+  tasks: TaskLock;
+}
+
+// What lies under the loading overlay; the settings menu, the export settings panel and the
+// colour picker lie above it.
+function contentUnderOverlay(): HTMLElement[] {
+  const shellPart = (selector: string): HTMLElement => {
+    const element = document.querySelector<HTMLElement>(`.shell ${selector}`);
+    if (!element) throw new Error(`Page element not found: .shell ${selector}`);
+    return element;
+  };
+  return [elementById('window-controls-slot'), shellPart('.brand'), shellPart('.main')];
 }
 
 function lookUpPage(): PageRefs {
@@ -57,9 +71,11 @@ function lookUpPage(): PageRefs {
       elementById('loading-overlay'),
       elementById('loading-text'),
       elementById('loading-progress'),
+      contentUnderOverlay(),
     ),
     selectionCount: elementById('selectionCount'),
     exportSettingsBtn: elementById('exportSettingsBtn'),
+    tasks: new TaskLock(),
   };
 }
 
@@ -73,8 +89,10 @@ function logFailure(what: string): (error: unknown) => void {
   return (error) => console.error(what, error);
 }
 
-function importFiles(list: FileList | null | undefined, overlay: LoadingOverlay): void {
-  handleFiles(imageFilesOf(list), overlay).catch(logFailure('Import failed:'));
+// Images chosen or dropped while an import or export runs are not imported.
+function importFiles(list: FileList | null | undefined, { overlay, tasks }: PageRefs): void {
+  const files = imageFilesOf(list);
+  tasks.runAlone(() => handleFiles(files, overlay)).catch(logFailure('Import failed:'));
 }
 
 function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void {
@@ -90,8 +108,9 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
   page.clearBtn.addEventListener('click', () => {
     clearAfterConfirmation().catch(logFailure('Clearing failed:'));
   });
+  // A press while an import or export runs, the folder chooser open included, does nothing.
   page.batchBtn.addEventListener('click', () => {
-    exportBatch(page.overlay).catch(logFailure('Batch export failed:'));
+    page.tasks.runAlone(() => exportBatch(page.overlay)).catch(logFailure('Batch export failed:'));
   });
   page.exportSettingsBtn.addEventListener('click', () => settings.show());
 }
@@ -113,15 +132,23 @@ function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
   });
 }
 
-function wireFileInput({ fileInput, overlay }: PageRefs): void {
+function wireFileInput(page: PageRefs): void {
+  const { fileInput, tasks } = page;
+  // The file chooser does not open while an import or export runs.
+  fileInput.addEventListener('click', (event) => {
+    if (tasks.busy) event.preventDefault();
+  });
   fileInput.addEventListener('change', () => {
-    importFiles(fileInput.files, overlay);
+    importFiles(fileInput.files, page);
     fileInput.value = '';
   });
 }
 
-function wireDropZone({ dropzone, overlay }: PageRefs): void {
+function wireDropZone(page: PageRefs): void {
+  const { dropzone, tasks } = page;
   dropzone.addEventListener('dragover', (event) => {
+    // Refused like a drop elsewhere while an import or export runs.
+    if (tasks.busy) return;
     event.preventDefault();
     dropzone.classList.add('dragover');
   });
@@ -129,7 +156,7 @@ function wireDropZone({ dropzone, overlay }: PageRefs): void {
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
     dropzone.classList.remove('dragover');
-    importFiles(event.dataTransfer?.files, overlay);
+    importFiles(event.dataTransfer?.files, page);
   });
 }
 

@@ -1,6 +1,6 @@
 #include "files/path_scope.h"
 
-#include "files/glob_match.h"
+#include "text/glob.h"
 #include "files/path_forms.h"
 
 namespace vaskel {

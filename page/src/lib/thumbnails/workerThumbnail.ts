@@ -2,8 +2,8 @@
 // a canvas of the thumbnail's size and encoded as JPEG. A large baseline JPEG is reduced from
 // its 8 x 8 block averages (an eighth of its size, several times faster than decoding it),
 // decoded while the file is still being read; another JPEG without an orientation tag is
-// decoded straight to the reduced size; anything else is decoded whole and reduced by the
-// decoder's own resampling.
+// decoded straight to the reduced size; anything else, and an image that the page decoded itself
+// (SVG), is decoded whole and reduced by the decoder's own resampling.
 import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
 import { shrinkByArea } from '../pixels/areaResample';
@@ -89,19 +89,33 @@ async function decodedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImag
       image.close();
     }
   }
-  const full = await decodeImage(file);
+  return reducedWhole(await decodeImage(file));
+}
+
+// A whole decoded image reduced by the decoder's own resampling (and then closed), or null when
+// the thumbnail is empty.
+async function reducedWhole(image: ImageBitmap): Promise<ReducedImage | null> {
   try {
-    const size = thumbnailSize(full.width, full.height);
+    const size = thumbnailSize(image.width, image.height);
     if (size.width === 0 || size.height === 0) return null;
-    return { image: await createImageBitmap(full, reducedOptions(size)), size };
+    return { image: await createImageBitmap(image, reducedOptions(size)), size };
   } finally {
-    full.close();
+    image.close();
   }
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
   const file = await readFile(url);
-  const reduced = (await fromBlockAverages(file)) ?? (await decodedImage(file.bytes()));
+  return thumbnailOf((await fromBlockAverages(file)) ?? (await decodedImage(file.bytes())));
+}
+
+// The thumbnail of an image that the page decoded; the bitmap is closed.
+export async function thumbnailOfBitmap(bitmap: ImageBitmap): Promise<string> {
+  return thumbnailOf(await reducedWhole(bitmap));
+}
+
+// The reduced image drawn at the thumbnail's size and coded as a JPEG data URL.
+async function thumbnailOf(reduced: ReducedImage | null): Promise<string> {
   try {
     const surface = createCanvas();
     if (!surface) throw new Error('Canvas context failed');

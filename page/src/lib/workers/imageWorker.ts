@@ -1,13 +1,13 @@
-// Worker that frames files into PNG bytes and makes gallery thumbnails, off the page's script
+// Worker that frames files (or images the page decoded) into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
 import { warmUpEncoder } from '../codecs/png/encoderWarmUp';
 import { warmUpThumbnails } from '../thumbnails/thumbnailWarmUp';
-import { thumbnailOfUrl } from '../thumbnails/workerThumbnail';
+import { thumbnailOfBitmap, thumbnailOfUrl } from '../thumbnails/workerThumbnail';
 import { serveJobs, type ChannelEndpoint } from './channel';
 import { StripeEncoders } from './stripeEncoding';
 import { WarmUpWhenIdle } from './warmUpWhenIdle';
-import { frameImageUrl } from './workerFraming';
-import type { ImageWorkerJobs } from './workerJobs';
+import { frameImageSource } from './workerFraming';
+import type { ImageSource, ImageWorkerJobs } from './workerJobs';
 
 const encoders = new StripeEncoders();
 
@@ -16,6 +16,10 @@ const warmUp = new WarmUpWhenIdle(() => {
   warmUpEncoder();
   warmUpThumbnails().catch((error) => console.warn('Thumbnail warm-up failed:', error));
 });
+
+function thumbnailOfSource(source: ImageSource): Promise<string> {
+  return 'url' in source ? thumbnailOfUrl(source.url) : thumbnailOfBitmap(source.bitmap);
+}
 
 // Keeps the warm-up away while `work` is under way.
 function whileBusy<T>(work: () => Promise<T>): Promise<T> {
@@ -28,10 +32,10 @@ serveJobs<ImageWorkerJobs>(self as unknown as ChannelEndpoint, {
     encoders.connect(ports);
     warmUp.end();
   },
-  frame: ({ url, options }, signal) =>
+  frame: ({ source, options }, signal) =>
     whileBusy(async () => {
-      const png = await frameImageUrl(url, options, encoders, signal);
+      const png = await frameImageSource(source, options, encoders, signal);
       return { reply: png, transfer: [png.buffer] };
     }),
-  thumbnail: ({ url }) => whileBusy(async () => ({ reply: await thumbnailOfUrl(url) })),
+  thumbnail: ({ source }) => whileBusy(async () => ({ reply: await thumbnailOfSource(source) })),
 });

@@ -4,7 +4,7 @@
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
 import { WorkerChannel } from './channel';
-import type { ImageWorkerJobs, StripeWorkerJobs } from './workerJobs';
+import type { ImageSource, ImageWorkerJobs, StripeWorkerJobs } from './workerJobs';
 
 const MAX_STRIPES = 4;
 
@@ -83,12 +83,27 @@ async function withObjectUrl<T>(file: Blob, work: (url: string) => Promise<T>): 
   }
 }
 
-// A stripe is coded in one synchronous step that no message interrupts, so a cancelled framing
-// stops the workers themselves and starts fresh ones for whatever comes next.
-export function frameInWorker(file: Blob, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
-  return withObjectUrl(file, async (url) => {
+// Sends a job about `image`: a file through an object URL, a decoded image by handing it over.
+// An image whose pixels the page may not read (an SVG that draws web content) cannot be handed
+// over: it fails as an image that does not load.
+async function callAbout<T>(image: Blob | ImageBitmap, call: (source: ImageSource, transfer: Transferable[]) => Promise<T>): Promise<T> {
+  if (image instanceof Blob) return withObjectUrl(image, (url) => call({ url }, []));
+  try {
+    return await call({ bitmap: image }, [image]);
+  } catch (error) {
+    image.close();
+    if (error instanceof DOMException && error.name === 'DataCloneError') throw new Error('Image load failed');
+    throw error;
+  }
+}
+
+// A decoded image is handed over to the worker and no longer usable here. A stripe is coded in
+// one synchronous step that no message interrupts, so a cancelled framing stops the workers
+// themselves and starts fresh ones for whatever comes next.
+export function frameInWorker(image: Blob | ImageBitmap, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
+  return callAbout(image, async (source, transfer) => {
     const current = await runningWorkers();
-    const framed = current.channel.call('frame', { url, options: { ...options } }, { signal });
+    const framed = current.channel.call('frame', { source, options: { ...options } }, { transfer, signal });
     const stop = () => {
       current.fail(new Error('Image workers stopped: the framing was cancelled'));
       startImageWorkers();
@@ -102,6 +117,6 @@ export function frameInWorker(file: Blob, options: ProcessingOptions, signal?: A
   });
 }
 
-export function thumbnailInWorker(file: Blob, signal?: AbortSignal): Promise<string> {
-  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('thumbnail', { url }, { signal }));
+export function thumbnailInWorker(image: Blob | ImageBitmap, signal?: AbortSignal): Promise<string> {
+  return callAbout(image, async (source, transfer) => (await imageWorkerChannel()).call('thumbnail', { source }, { transfer, signal }));
 }

@@ -3,13 +3,17 @@ import type { StripePart } from '../codecs/png/pngStripe';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { Job } from './channel';
 
-// The image worker frames a file or makes its thumbnail; the file travels as an object URL of
-// the page's (same origin), which the worker reads. It is sent the ports of the stripe workers
-// once, before any other job.
+// What a frame or thumbnail job is about: a file, as an object URL of the page's (same origin)
+// that the worker reads and decodes; or an image the page decoded itself, in a format that the
+// worker's decoder does not read (SVG), handed over with the job.
+export type ImageSource = { url: string } | { bitmap: ImageBitmap };
+
+// The image worker frames an image or makes its thumbnail. It is sent the ports of the stripe
+// workers once, before any other job.
 export type ImageWorkerJobs = {
   'stripe-ports': Job<{ ports: MessagePort[] }, void>;
-  frame: Job<{ url: string; options: ProcessingOptions }, Uint8Array>;
-  thumbnail: Job<{ url: string }, string>;
+  frame: Job<{ source: ImageSource; options: ProcessingOptions }, Uint8Array>;
+  thumbnail: Job<{ source: ImageSource }, string>;
 };
 
 // A stripe worker is given the port on which the image worker reaches it.

@@ -1,6 +1,6 @@
 // Frames the chosen images and writes them as PNG files into a folder the user picks.
 import { processImage, type ProcessingOptions } from '../../lib/pipeline/imageProcessor';
-import { outputFileName } from '../../lib/shell/fileNames';
+import { collisionKey, exportFileName } from '../../lib/shell/fileNames';
 import { joinPath, pickExportFolder, writeFile } from '../../lib/shell/shellFiles';
 import { getAppState, type ProcessedFile } from '../../lib/store/appState';
 import type { LoadingOverlay } from '../components/loading-overlay';
@@ -16,12 +16,22 @@ export function filesToExportFrom(
     .filter((processed): processed is ProcessedFile => processed !== undefined);
 }
 
-// A cancel abandons the file until its write is sent; a write once sent is awaited, and the
-// shell lands it whole or not at all.
-async function exportOne(file: File, folder: string, options: ProcessingOptions, cancelled: AbortSignal): Promise<void> {
+// `taken` holds the keys of the names this export has written to: no file of the export is
+// replaced by a later one. A name is taken once its write is sent, since a write that reports a
+// failure may still have replaced the file. A cancel abandons the file until its write is sent; a
+// write once sent is awaited, and the shell lands it whole or not at all.
+async function exportOne(
+  file: File,
+  folder: string,
+  options: ProcessingOptions,
+  taken: Set<string>,
+  cancelled: AbortSignal,
+): Promise<void> {
   const bytes = await processImage(file, options, cancelled);
-  const path = await joinPath(folder, outputFileName(file.name));
+  const name = exportFileName(file.name, taken);
+  const path = await joinPath(folder, name);
   cancelled.throwIfAborted();
+  taken.add(collisionKey(name));
   await writeFile(path, bytes);
 }
 
@@ -33,10 +43,11 @@ async function writeAll(
   cancelled: AbortSignal,
 ): Promise<number> {
   let successCount = 0;
+  const taken = new Set<string>();
   for (const { file } of filesToExport) {
     if (cancelled.aborted) break;
     try {
-      await exportOne(file, folder, options, cancelled);
+      await exportOne(file, folder, options, taken, cancelled);
       successCount += 1;
       overlay.setProgress(successCount, filesToExport.length);
     } catch (error) {

@@ -1,5 +1,8 @@
-// The full-window overlay that covers the page while images are imported or exported. While an
-// export writes it offers a Cancel button, which takes the keyboard focus; Escape presses it.
+// The full-window overlay that covers the page while images are imported or exported. While it
+// is shown the content it covers is inert (no click, key press or focus reaches it) and a
+// keyboard focus from there moves to the overlay, so that no key presses a button behind it.
+// While an export writes it offers a Cancel button, which takes the keyboard focus; Escape
+// presses it. Once hidden, it gives the focus back to where it was.
 export class LoadingOverlay {
   private readonly cancelButton: HTMLButtonElement;
   private cancelling: AbortController | null = null;
@@ -10,7 +13,9 @@ export class LoadingOverlay {
     private readonly overlay: HTMLElement,
     private readonly message: HTMLElement,
     private readonly progress: HTMLElement,
+    private readonly covered: readonly HTMLElement[] = [],
   ) {
+    overlay.tabIndex = -1;
     this.cancelButton = createCancelButton();
     overlay.append(this.cancelButton);
     this.cancelButton.addEventListener('click', () => this.cancel());
@@ -24,10 +29,16 @@ export class LoadingOverlay {
   show(): void {
     this.focusBefore = document.activeElement;
     this.overlay.hidden = false;
+    const focused = document.activeElement;
+    // A focus in a panel above the overlay stays where it is.
+    const focusBehind = !focused || focused === document.body || this.covered.some((element) => element.contains(focused));
+    for (const element of this.covered) element.inert = true;
+    if (focusBehind) this.overlay.focus({ preventScroll: true });
   }
 
   hide(): void {
     this.overlay.hidden = true;
+    for (const element of this.covered) element.inert = false;
     this.restoreFocus();
   }
 

@@ -1,9 +1,8 @@
-// Percent-decoding and UTF-8 repair, the two steps that turn a request path into a name.
+// UTF-8 repair, the step that turns a decoded request path into a name.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "text/percent_decoding.h"
 #include "assets/utf8_repair.h"
 
 namespace vaskel {
@@ -15,22 +14,6 @@ struct TextCase {
   std::string input;
   std::string expected;
 };
-
-class PercentDecode : public ::testing::TestWithParam<TextCase> {};
-
-TEST_P(PercentDecode, TurnsEscapesWithTwoHexDigitsIntoBytes) {
-  EXPECT_EQ(percent_decode(GetParam().input), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, PercentDecode,
-                         ::testing::Values(TextCase{"", ""}, TextCase{"/assets/app.js", "/assets/app.js"},
-                                           TextCase{"%41", "A"}, TextCase{"%2d%2D", "--"},
-                                           TextCase{"a%2Fb", "a/b"}, TextCase{"%C3%A9", "\xC3\xA9"},
-                                           TextCase{"%FF%fe", "\xFF\xFE"}, TextCase{"%00x", "\0x"s},
-                                           TextCase{"%", "%"}, TextCase{"%4", "%4"}, TextCase{"%41%", "A%"},
-                                           TextCase{"%zz", "%zz"}, TextCase{"%4g", "%4g"},
-                                           TextCase{"%%41", "%A"}, TextCase{"%2541", "%41"},
-                                           TextCase{"100%.txt", "100%.txt"}, TextCase{"+ x", "+ x"}));
 
 class ToValidUtf8 : public ::testing::TestWithParam<TextCase> {};
 

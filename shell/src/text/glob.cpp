@@ -1,13 +1,22 @@
-#include "files/glob_match.h"
+#include "text/glob.h"
 
 #include <fnmatch.h>
 
-#include <vector>
+#include <algorithm>
 
 namespace vaskel {
 namespace {
 
+constexpr int kTextMatchFlags = 0;
 constexpr int kSegmentMatchFlags = FNM_PATHNAME | FNM_PERIOD | FNM_CASEFOLD;
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+// fnmatch reads C strings: an embedded NUL would cut the text short and let a longer,
+// different text match, so callers refuse such texts first.
+bool fnmatch_whole(const std::string& pattern, const std::string& text, int flags) {
+  return fnmatch(pattern.c_str(), text.c_str(), flags) == 0;
+}
 
 std::vector<std::string> split_segments(std::string_view text) {
   std::vector<std::string> segments;
@@ -22,7 +31,7 @@ std::vector<std::string> split_segments(std::string_view text) {
 bool is_hidden(const std::string& segment) { return !segment.empty() && segment.front() == '.'; }
 
 bool segment_matches(const std::string& pattern, const std::string& segment) {
-  return fnmatch(pattern.c_str(), segment.c_str(), kSegmentMatchFlags) == 0;
+  return fnmatch_whole(pattern, segment, kSegmentMatchFlags);
 }
 
 // Matches pattern segments against path segments. Each (pattern, path) position is decided
@@ -61,9 +70,18 @@ class SegmentMatcher {
 
 }  // namespace
 
-bool glob_matches(std::string_view pattern, std::string_view path) {
-  if (pattern.find('\0') != std::string_view::npos || path.find('\0') != std::string_view::npos)
-    return false;
+bool text_matches_glob(std::string_view pattern, std::string_view text) {
+  if (holds_nul(pattern) || holds_nul(text)) return false;
+  return fnmatch_whole(std::string(pattern), std::string(text), kTextMatchFlags);
+}
+
+bool any_text_matches_glob(const std::vector<std::string>& patterns, std::string_view text) {
+  return std::any_of(patterns.begin(), patterns.end(),
+                     [&](const std::string& pattern) { return text_matches_glob(pattern, text); });
+}
+
+bool path_matches_glob(std::string_view pattern, std::string_view path) {
+  if (holds_nul(pattern) || holds_nul(path)) return false;
   const auto pattern_segments = split_segments(pattern);
   const auto path_segments = split_segments(path);
   return SegmentMatcher(pattern_segments, path_segments).matches(0, 0);

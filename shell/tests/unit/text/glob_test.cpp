@@ -1,4 +1,4 @@
-#include "files/glob_match.h"
+#include "text/glob.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ struct MatchCase {
   bool matches;
 };
 
-TEST(GlobMatch, FollowsThePathScopeMatchOptions) {
+TEST(PathGlob, FollowsThePathScopeMatchOptions) {
   const MatchCase cases[] = {
       {"/out/*", "/out/a.png", true},
       {"/out/*", "/out", false},
@@ -38,35 +38,54 @@ TEST(GlobMatch, FollowsThePathScopeMatchOptions) {
       {"/out", "/out/", false},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(glob_matches(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+    EXPECT_EQ(path_matches_glob(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
 }
 
-TEST(GlobMatch, EscapedTextMatchesOnlyItself) {
+TEST(PathGlob, EscapedTextMatchesOnlyItself) {
   const std::string names[] = {"/photos/[2024] trip*?", "/a\\b/c", "/plain/name.png", "/x/**"};
   for (const auto& name : names) {
     const std::string pattern = escape_glob(name);
-    EXPECT_TRUE(glob_matches(pattern, name)) << pattern;
+    EXPECT_TRUE(path_matches_glob(pattern, name)) << pattern;
   }
   EXPECT_EQ(escape_glob("/a*b?[c]\\d"), "/a\\*b\\?\\[c\\]\\\\d");
-  EXPECT_FALSE(glob_matches(escape_glob("/photos/trip*"), "/photos/trip2"));
-  EXPECT_FALSE(glob_matches(escape_glob("/x/**"), "/x/a/b"));
-  EXPECT_FALSE(glob_matches(escape_glob("/photos/[ab]"), "/photos/a"));
+  EXPECT_FALSE(path_matches_glob(escape_glob("/photos/trip*"), "/photos/trip2"));
+  EXPECT_FALSE(path_matches_glob(escape_glob("/x/**"), "/x/a/b"));
+  EXPECT_FALSE(path_matches_glob(escape_glob("/photos/[ab]"), "/photos/a"));
 }
 
 // Many "**" segments: each split of the path among them is tried once, not again for every
 // way of reaching it (which took minutes for this pattern).
-TEST(GlobMatch, ManyDoubleStarSegmentsAreDecidedQuickly) {
+TEST(PathGlob, ManyDoubleStarSegmentsAreDecidedQuickly) {
   std::string pattern;
   for (int i = 0; i < 16; ++i) pattern += "/**";
   std::string path;
   for (int i = 0; i < 40; ++i) path += "/a";
-  EXPECT_FALSE(glob_matches(pattern + "/x", path + "/y"));
-  EXPECT_TRUE(glob_matches(pattern + "/y", path + "/y"));
-  EXPECT_FALSE(glob_matches(pattern + "/y", path + "/.hidden/y"));
+  EXPECT_FALSE(path_matches_glob(pattern + "/x", path + "/y"));
+  EXPECT_TRUE(path_matches_glob(pattern + "/y", path + "/y"));
+  EXPECT_FALSE(path_matches_glob(pattern + "/y", path + "/.hidden/y"));
 }
 
-TEST(GlobMatch, NulBytesNeverMatch) {
-  EXPECT_FALSE(glob_matches("/out/*", std::string("/out/a\0b", 8)));
+TEST(PathGlob, NulBytesNeverMatch) {
+  EXPECT_FALSE(path_matches_glob("/out/*", std::string("/out/a\0b", 8)));
+}
+
+TEST(TextGlob, MatchesWildcardsAcrossSlashesAndNeverPastANul) {
+  struct Case {
+    std::string pattern;
+    std::string text;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"main", "main", true},
+      {"main", "main2", false},
+      {"editor-*", "editor-", true},
+      {"editor-?", "editor-12", false},
+      {"[a-c]x", "bx", true},
+      {"https://*", "https://a/b/c", true},
+      {"https://*", std::string("https://a\0b", 11), false},
+      {std::string("main\0*", 6), "main", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text_matches_glob(c.pattern, c.text), c.matches) << c.pattern;
 }
 
 }  // namespace
