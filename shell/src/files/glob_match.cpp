@@ -1,13 +1,25 @@
 #include "files/glob_match.h"
 
 #include <fnmatch.h>
+#include <glib.h>
 
 #include <vector>
 
 namespace vaskel {
 namespace {
 
-constexpr int kSegmentMatchFlags = FNM_PATHNAME | FNM_PERIOD | FNM_CASEFOLD;
+// No FNM_CASEFOLD: it folds by the locale (and so folds letters beyond ASCII, or folds "I" to a
+// dotless "i"), while the scope folds ASCII letters only; see ascii_lower.
+constexpr int kSegmentMatchFlags = FNM_PATHNAME | FNM_PERIOD;
+
+// Both pattern and path are lowered before matching, byte by byte and ASCII letters only, so
+// the comparison ignores ASCII case whatever the locale. Bytes of multi-byte characters are
+// never ASCII letters, so the text stays what it was beyond ASCII.
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = g_ascii_tolower(c);
+  return lower;
+}
 
 std::vector<std::string> split_segments(std::string_view text) {
   std::vector<std::string> segments;
@@ -64,8 +76,8 @@ class SegmentMatcher {
 bool glob_matches(std::string_view pattern, std::string_view path) {
   if (pattern.find('\0') != std::string_view::npos || path.find('\0') != std::string_view::npos)
     return false;
-  const auto pattern_segments = split_segments(pattern);
-  const auto path_segments = split_segments(path);
+  const auto pattern_segments = split_segments(ascii_lower(pattern));
+  const auto path_segments = split_segments(ascii_lower(path));
   return SegmentMatcher(pattern_segments, path_segments).matches(0, 0);
 }
 

@@ -9,7 +9,8 @@ namespace vaskel {
 // Whether `pattern` matches the whole of `path`. `*`, `?` and bracket classes stay within one
 // segment, a segment that is exactly "**" matches any number of whole segments, a leading "."
 // of a segment is matched only by a literal "." (so "**" never crosses a hidden segment), and
-// letters compare without regard to case.
+// ASCII letters compare without regard to case, whatever the locale; other letters compare
+// exactly.
 bool glob_matches(std::string_view pattern, std::string_view path);
 
 // `text` with every character that is special in a glob escaped by a backslash, so that the
