@@ -70,12 +70,28 @@ export async function closeMessageBoxes(sandbox: Sandbox): Promise<void> {
   }
 }
 
+// Types `text` into the focused GTK text field. xdotool types a character that the keyboard
+// map lacks by remapping a key for it, which GTK does not always see in time (an "ä" came out
+// as nothing or as "Ä"); such characters go through GTK's own Unicode entry instead
+// (ctrl+shift+u, the code in hex, space), which needs ASCII keys only.
+export async function typeIntoGtk(sandbox: Sandbox, text: string): Promise<void> {
+  for (const run of text.match(/[\x20-\x7e]+|[^\x20-\x7e]/gu) ?? []) {
+    if (/^[\x20-\x7e]/.test(run)) {
+      await sandbox.x('xdotool', 'type', '--delay', '20', run);
+    } else {
+      await sandbox.x('xdotool', 'key', '--clearmodifiers', 'ctrl+shift+u');
+      await sandbox.x('xdotool', 'type', '--delay', '20', run.codePointAt(0)!.toString(16));
+      await sandbox.x('xdotool', 'key', 'space');
+    }
+  }
+}
+
 // Types a folder into the open chooser and accepts it. Delete drops GTK's inline completion,
 // which would otherwise pick a subfolder.
 export async function acceptFolderInChooser(sandbox: Sandbox, chooserId: string, folder: string): Promise<void> {
   await sandbox.x('xdotool', 'windowactivate', '--sync', chooserId);
   await sandbox.x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  await sandbox.x('xdotool', 'type', '--delay', '20', folder);
+  await typeIntoGtk(sandbox, folder);
   await sandbox.x('xdotool', 'key', 'Delete');
   await sandbox.x('xdotool', 'key', 'Return');
 }

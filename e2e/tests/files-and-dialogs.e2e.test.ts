@@ -121,8 +121,7 @@ describe('a picked folder beside one whose name differs only in letter case', ()
 
   it.each([
     { picked: 'Out', sibling: 'out' },
-    // xdotool types the lower-case letter only: the chooser is given 'ärger'.
-    { picked: 'ärger', sibling: 'Ärger' },
+    { picked: 'Ärger', sibling: 'ärger' },
   ])('writes into $picked, whatever the case of the names inside it, and refuses $sibling', async ({ picked, sibling }) => {
     const { driver, sandbox } = session;
     const folder = join(home, picked);
