@@ -33,8 +33,6 @@ class FileReplacement final : public OutputFile {
   // the name is still free).
   void finish() override;
 
-  const std::string& temporary_name() const { return temporary_; }
-
  private:
   FileReplacement(UniqueFd folder, std::string name, std::string temporary, OpenFile file,
                   bool keep_existing);
