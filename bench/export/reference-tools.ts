@@ -5,7 +5,7 @@
 // times around its cover rectangle, darkened to 80 % under a 50 % black tint.
 import { statSync } from 'node:fs';
 import { join } from 'node:path';
-import { coverRect, enlargeRect, frameGeometry, targetRatio } from '../../page/src/lib/framing.js';
+import { coverRect, enlargeRect, frameGeometry, targetRatio } from '../../page/src/lib/framing/frameGeometry.js';
 import type { Photo } from './photos.js';
 import { timed, timedChain } from './timing.js';
 

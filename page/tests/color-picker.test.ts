@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { initColorPicker, type ColorPickerHandle } from '../src/ui/color-picker';
+import { initColorPicker, type ColorPickerHandle } from '../src/ui/components/color-picker';
 
 interface PickerDom {
   picker: HTMLElement;

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
-vi.mock('../src/lib/imageProcessor', () => ({ processImage: vi.fn() }));
+vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', () => ({ processImage: vi.fn() }));
 
-import * as appState from '../src/lib/appState';
-import { invoke } from '../src/lib/bridge';
-import { processImage } from '../src/lib/imageProcessor';
-import { exportBatch } from '../src/ui/export-batch';
-import { LoadingOverlay } from '../src/ui/loading-overlay';
+import { processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
+import { exportBatch } from '../src/ui/actions/export-batch';
+import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 
 const invokeMock = vi.mocked(invoke);
 const processMock = vi.mocked(processImage);
@@ -189,6 +189,44 @@ describe('exportBatch', () => {
     expect(writtenPaths()).toContain(`${FOLDER}/c-vaskel.png`);
     expect(alerts).toEqual(['Exported 2/3 images.']);
     expect(overlayEl.hidden).toBe(true);
+  });
+
+  it('numbers the output names that this export has already taken', async () => {
+    importImages('a.jpg', 'b.jpg', 'a.png', 'a.gif');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(
+      ['a-vaskel.png', 'b-vaskel.png', 'a-vaskel-2.png', 'a-vaskel-3.png'].map((name) => `${FOLDER}/${name}`),
+    );
+    expect(alerts).toEqual(['Exported 4/4 images.']);
+    expect(progressEl.textContent).toBe('4 / 4');
+  });
+
+  it.each([
+    // Nothing was sent for a file that could not be framed: its name stays free.
+    ['framing', ['a-vaskel.png'], () => processMock.mockImplementation(async (file) => {
+      if ((file as File).name === 'a.jpg') throw new Error('Image load failed');
+      return pngBytesFor(file);
+    })],
+    // A write that reports a failure may still have replaced the file: its name stays taken.
+    ['writing', ['a-vaskel.png', 'a-vaskel-2.png'], () => {
+      let first = true;
+      shellAnswers({
+        'plugin:fs|write_file': () => {
+          if (!first) return null;
+          first = false;
+          throw 'No space left on device';
+        },
+      });
+    }],
+  ])('after the first file fails at %s, the next one of its name writes %j', async (_stage, written, makeFail) => {
+    makeFail();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    importImages('a.jpg', 'a.png');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(written.map((name) => `${FOLDER}/${name}`));
+    expect(alerts).toEqual(['Exported 1/2 images.']);
   });
 
   it('counts 0 written when every file fails', async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createAddMoreButton } from '../src/ui/gallery-add-more';
-import { createGalleryCard } from '../src/ui/gallery-card';
+import { createAddMoreButton } from '../src/ui/components/gallery-add-more';
+import { createGalleryCard } from '../src/ui/components/gallery-card';
 
 describe('createGalleryCard', () => {
   it('builds the card markup with its index, image, name and selection', () => {

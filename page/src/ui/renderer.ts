@@ -5,14 +5,15 @@ import {
   selectAllIndices,
   subscribeState,
   type AppState,
-} from '../lib/appState';
-import { askConfirmation } from '../lib/shellDialogs';
+} from '../lib/store/appState';
+import { askConfirmation } from '../lib/shell/shellDialogs';
+import { exportBatch } from './actions/export-batch';
+import { handleFiles, imageFilesOf } from './actions/gallery-import';
+import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
-import { exportBatch } from './export-batch';
-import { GalleryComponent } from './gallery';
-import { handleFiles, imageFilesOf } from './gallery-import';
-import { LoadingOverlay } from './loading-overlay';
-import { ExportSettingsComponent } from './settings';
+import { GalleryComponent } from './components/gallery';
+import { LoadingOverlay } from './components/loading-overlay';
+import { ExportSettingsComponent } from './components/settings';
 
 export interface ActionBarTexts {
   selectionCount: string;
@@ -39,6 +40,19 @@ interface PageRefs {
   overlay: LoadingOverlay;
   selectionCount: HTMLElement;
   exportSettingsBtn: HTMLElement;
+  // Imports and exports, one at a time.
+  tasks: TaskLock;
+}
+
+// What lies under the loading overlay; the settings menu, the export settings panel and the
+// colour picker lie above it.
+function contentUnderOverlay(): HTMLElement[] {
+  const shellPart = (selector: string): HTMLElement => {
+    const element = document.querySelector<HTMLElement>(`.shell ${selector}`);
+    if (!element) throw new Error(`Page element not found: .shell ${selector}`);
+    return element;
+  };
+  return [elementById('window-controls-slot'), shellPart('.brand'), shellPart('.main')];
 }
 
 function lookUpPage(): PageRefs {
@@ -54,9 +68,11 @@ function lookUpPage(): PageRefs {
       elementById('loading-overlay'),
       elementById('loading-text'),
       elementById('loading-progress'),
+      contentUnderOverlay(),
     ),
     selectionCount: elementById('selectionCount'),
     exportSettingsBtn: elementById('exportSettingsBtn'),
+    tasks: new TaskLock(),
   };
 }
 
@@ -70,8 +86,10 @@ function logFailure(what: string): (error: unknown) => void {
   return (error) => console.error(what, error);
 }
 
-function importFiles(list: FileList | null | undefined, overlay: LoadingOverlay): void {
-  handleFiles(imageFilesOf(list), overlay).catch(logFailure('Import failed:'));
+// Images chosen or dropped while an import or export runs are not imported.
+function importFiles(list: FileList | null | undefined, { overlay, tasks }: PageRefs): void {
+  const files = imageFilesOf(list);
+  tasks.runAlone(() => handleFiles(files, overlay)).catch(logFailure('Import failed:'));
 }
 
 function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void {
@@ -86,8 +104,9 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
   page.clearBtn.addEventListener('click', () => {
     clearAfterConfirmation().catch(logFailure('Clearing failed:'));
   });
+  // A press while an import or export runs, the folder chooser open included, does nothing.
   page.batchBtn.addEventListener('click', () => {
-    exportBatch(page.overlay).catch(logFailure('Batch export failed:'));
+    page.tasks.runAlone(() => exportBatch(page.overlay)).catch(logFailure('Batch export failed:'));
   });
   page.exportSettingsBtn.addEventListener('click', () => settings.show());
 }
@@ -105,15 +124,23 @@ function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
   });
 }
 
-function wireFileInput({ fileInput, overlay }: PageRefs): void {
+function wireFileInput(page: PageRefs): void {
+  const { fileInput, tasks } = page;
+  // The file chooser does not open while an import or export runs.
+  fileInput.addEventListener('click', (event) => {
+    if (tasks.busy) event.preventDefault();
+  });
   fileInput.addEventListener('change', () => {
-    importFiles(fileInput.files, overlay);
+    importFiles(fileInput.files, page);
     fileInput.value = '';
   });
 }
 
-function wireDropZone({ dropzone, overlay }: PageRefs): void {
+function wireDropZone(page: PageRefs): void {
+  const { dropzone, tasks } = page;
   dropzone.addEventListener('dragover', (event) => {
+    // Refused like a drop elsewhere while an import or export runs.
+    if (tasks.busy) return;
     event.preventDefault();
     dropzone.classList.add('dragover');
   });
@@ -121,7 +148,7 @@ function wireDropZone({ dropzone, overlay }: PageRefs): void {
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
     dropzone.classList.remove('dragover');
-    importFiles(event.dataTransfer?.files, overlay);
+    importFiles(event.dataTransfer?.files, page);
   });
 }
 

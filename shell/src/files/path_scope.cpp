@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "files/glob_match.h"
 #include "files/path_forms.h"
+#include "text/glob.h"
 
 namespace vaskel {
 

@@ -17,7 +17,7 @@
 
 namespace vaskel {
 
-struct AppContext;
+struct HostContext;
 
 // A window of the application with its one web view. Main thread only.
 class Window {
@@ -43,7 +43,7 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  virtual const AppContext& context() const = 0;
+  virtual const HostContext& context() const = 0;
 
   // Main thread only. The window with this label, or nullptr.
   virtual Window* find_window(std::string_view label) = 0;
