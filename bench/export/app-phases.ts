@@ -3,7 +3,7 @@
 // with the page's longest script-thread stall, the web process's peak (reset before the phase)
 // and the time of each photo.
 import { mkdirSync, symlinkSync } from 'node:fs';
-import { extname, join } from 'node:path';
+import { basename, extname, join } from 'node:path';
 import type { AppSession } from '../../e2e/harness/app.js';
 import { max } from './figures.js';
 import { loadAverage } from './load.js';
@@ -124,7 +124,7 @@ export async function exportPhotos(app: BenchApp, folder: string, count: number)
   const written = writtenFiles(folder).sort((a, b) => a.writtenAt - b.writtenAt);
   if (written.length !== count) throw new Error(`${written.length} files written into ${folder}, expected ${count}`);
   const perPhoto = written.map((file, index) => ({
-    label: labelOfOutput(file.path.slice(folder.length + 1)),
+    label: labelOfOutput(basename(file.path)),
     ms: file.writtenAt - (index === 0 ? accepted : written[index - 1].writtenAt),
   }));
   const files = written.map((file, index) => ({ label: perPhoto[index].label, path: file.path, bytes: file.bytes }));
@@ -135,7 +135,7 @@ export function describePhase(name: string, phase: Phase): void {
   const photos = phase.perPhoto.map(({ label, ms }) => `${label} ${ms.toFixed(0)}`).join(', ');
   console.log(`${name}: ${phase.seconds.toFixed(2)} s in all [load ${phase.load.toFixed(1)}]; per photo (ms): ${photos}`);
   console.log(`  progress line ${phase.progress.join(' | ')}`);
-  console.log(`  longest script-thread stall ${phase.stall.toFixed(0)} ms, during ${phase.stallPlace}`);
+  console.log(`  longest script-thread stall ${phase.stall.toFixed(0)} ms, ${phase.stallPlace}`);
   const peaks = phase.peakAfterPhoto.map((peak) => peak.toFixed(0)).join(', ');
   console.log(`  web process peak ${phase.peak.toFixed(0)} MB; as it stood after each photo (MB): ${peaks}`);
 }

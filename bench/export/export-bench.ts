@@ -57,6 +57,7 @@ async function session24(library: PhotoLibrary, work: string): Promise<void> {
   console.log('\nstarting the app for the 24 MP photos ...');
   const app = await startBenchApp(launchApp);
   const memory: Array<[string, Phase]> = [];
+  const otherMemory: Figure[] = [];
   const stalls: Figure[] = [];
   let solid: ExportRun | undefined;
   try {
@@ -90,6 +91,10 @@ async function session24(library: PhotoLibrary, work: string): Promise<void> {
         ...thumbnailFigures(imported, thumbnailPhotos, 'png', 500),
       ]);
       stalls.push(stallFigure(`import of ${thumbnailPhotos.length} for thumbnails`, imported));
+      otherMemory.push({
+        name: `   (no target) import of ${thumbnailPhotos.length} for thumbnails, web process peak`, value: imported.peak, unit: 'MB',
+        note: loadNote(imported.load),
+      });
     }
   } finally {
     await app.session.close();
@@ -101,10 +106,8 @@ async function session24(library: PhotoLibrary, work: string): Promise<void> {
       sizeFigure(sampleFiles, await magickBytes(sampleFiles, work)),
     ]);
   }
-  if (memory.length > 0) {
-    const figures = memoryFigures('4. 24 MP', memory, 700, app, everyShapeSeenAfter(photos));
-    summary.add(SECTION.memory24, `Target 4: memory, ${photos.length} photos of 24 MP`, figures);
-  }
+  const figures = memory.length > 0 ? memoryFigures('4. 24 MP', memory, 700, app, everyShapeSeenAfter(photos)) : [];
+  summary.add(SECTION.memory24, 'Target 4: memory, 24 MP photos', [...figures, ...otherMemory]);
   stalls.push({ name: 'control: longest timer delay with the page idle', value: app.idleStall, unit: 'ms' });
   summary.add(SECTION.stalls, 'Target 6: the page\'s script thread, 24 MP photos', stalls);
 }

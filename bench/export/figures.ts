@@ -22,19 +22,20 @@ const format = (value: number) =>
   !Number.isFinite(value) ? String(value) : Math.abs(value) >= 100 ? value.toFixed(0) : value.toFixed(Math.abs(value) >= 10 ? 1 : 2);
 
 function describe(figure: Figure): { text: string; verdict?: Verdict } {
-  let text = `  ${figure.name.padEnd(60)} ${`${format(figure.value)} ${figure.unit}`.padEnd(13)}`;
-  if (figure.versus) text += ` ${(figure.value / figure.versus.value).toFixed(2)} x ${figure.versus.name};`;
+  const head = `  ${figure.name.padEnd(60)} ${`${format(figure.value)} ${figure.unit}`.padEnd(13)}`;
+  const parts: string[] = [];
+  if (figure.versus) parts.push(`${(figure.value / figure.versus.value).toFixed(2)} x ${figure.versus.name}`);
   let verdict: Verdict | undefined;
   if (figure.limit !== undefined && !Number.isFinite(figure.limit)) {
-    text += ` target ${figure.target}: not judged (its reference was left out)`;
+    parts.push(`target ${figure.target}: not judged (its reference was left out)`);
   } else if (figure.limit !== undefined) {
     const met = figure.value <= figure.limit;
     verdict = { name: figure.name.trim(), met };
     const ratio = (figure.value / figure.limit).toFixed(2);
-    text += ` target ${figure.target} (<= ${format(figure.limit)} ${figure.unit}): ${ratio} x target, ${met ? 'met' : 'MISSED'}`;
+    parts.push(`target ${figure.target} (<= ${format(figure.limit)} ${figure.unit}): ${ratio} x target, ${met ? 'met' : 'MISSED'}`);
   }
-  if (figure.note) text += ` [${figure.note}]`;
-  return { text, verdict };
+  const note = figure.note ? ` [${figure.note}]` : '';
+  return { text: `${head} ${parts.join('; ')}${note}`.trimEnd(), verdict };
 }
 
 // Prints a titled group of figures; gives the verdicts of those that have a target.

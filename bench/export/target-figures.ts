@@ -52,7 +52,7 @@ export function sizeFigure(files: Phase['files'], magickBytes: number): Figure {
 export function stallFigure(name: string, phase: Phase): Figure {
   return {
     name: `longest script-thread stall, ${name}`, value: phase.stall, unit: 'ms', limit: 100, target: '100 ms',
-    note: `during ${phase.stallPlace}; ${loadNote(phase.load)}`,
+    note: `${phase.stallPlace}; ${loadNote(phase.load)}`,
   };
 }
 
