@@ -10,6 +10,7 @@ import { loadAverage } from './load.js';
 import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, stallPlace, waitForOverlayCycle, type ProbeReading } from './page-probe.js';
 import type { Photo } from './photos.js';
 import { chooseFiles, dismissMessageBox, exportInto, waitForCards, writtenFiles } from './ui-steps.js';
+import { PhotoPeaks } from './photo-peaks.js';
 import { PeakSampler, resetPeak, residentMegabytes, webProcessPid } from './web-process.js';
 
 const PHASE_TIMEOUT_MS = 20 * 60_000;
@@ -34,6 +35,8 @@ export interface Phase {
   // VmHWM of the web process over the phase, and as it stood when each photo was done (MB).
   peak: number;
   peakAfterPhoto: number[];
+  // Export: the peak of each photo on its own (see PhotoPeaks).
+  photoPeaks: number[];
   files: Array<{ label: string; path: string; bytes: number }>;
   load: number;
 }
@@ -76,22 +79,18 @@ function labelOfOutput(name: string): string {
 
 function finishPhase(
   reading: ProbeReading,
-  sampler: PeakSampler,
+  peaks: { peak: number; peakAfterPhoto: number[]; photoPeaks: number[] },
   seconds: number,
   perPhoto: PhotoTime[],
   files: Phase['files'],
 ): Phase {
-  sampler.stop();
-  const stamps = reading.events.filter((event) => event.kind === 'progress').map((event) => event.at);
-  const peakAfterPhoto = stamps.slice(1).map((at) => sampler.peakAt(at));
   return {
     seconds,
     perPhoto,
     progress: progressTexts(reading.events),
     stall: reading.maxGap - PROBE_INTERVAL_MS,
     stallPlace: stallPlace(reading),
-    peak: sampler.peakAt(Infinity),
-    peakAfterPhoto,
+    ...peaks,
     files,
     load: loadAverage(),
   };
@@ -109,7 +108,11 @@ export async function importPhotos(app: BenchApp, inputs: string[], labels: stri
   await waitForCards(driver, cardsBefore + inputs.length, 10_000);
   const hidden = reading.events.find((event) => event.kind === 'hidden')!;
   const steps = progressSteps(reading.events).map((ms, index) => ({ label: labels[index], ms }));
-  return finishPhase(reading, sampler, (hidden.at - start) / 1000, steps, []);
+  sampler.stop();
+  const stamps = reading.events.filter((event) => event.kind === 'progress').map((event) => event.at);
+  const peakAfterPhoto = stamps.slice(1).map((at) => sampler.peakAt(at));
+  const peaks = { peak: sampler.peakAt(Infinity), peakAfterPhoto, photoPeaks: [] };
+  return finishPhase(reading, peaks, (hidden.at - start) / 1000, steps, []);
 }
 
 export async function exportPhotos(app: BenchApp, folder: string, count: number): Promise<Phase> {
@@ -117,9 +120,10 @@ export async function exportPhotos(app: BenchApp, folder: string, count: number)
   mkdirSync(folder, { recursive: true });
   await resetProbe(session.driver);
   resetPeak(app.pid);
-  const sampler = new PeakSampler(app.pid);
+  const sampler = new PhotoPeaks(app.pid, folder);
   const accepted = await exportInto(session, folder);
   const reading = await waitForOverlayCycle(session.driver, PHASE_TIMEOUT_MS);
+  const photoPeaks = sampler.stop();
   await dismissMessageBox(session, 20_000);
   const written = writtenFiles(folder).sort((a, b) => a.writtenAt - b.writtenAt);
   if (written.length !== count) throw new Error(`${written.length} files written into ${folder}, expected ${count}`);
@@ -128,7 +132,9 @@ export async function exportPhotos(app: BenchApp, folder: string, count: number)
     ms: file.writtenAt - (index === 0 ? accepted : written[index - 1].writtenAt),
   }));
   const files = written.map((file, index) => ({ label: perPhoto[index].label, path: file.path, bytes: file.bytes }));
-  return finishPhase(reading, sampler, (max(written.map((file) => file.writtenAt)) - accepted) / 1000, perPhoto, files);
+  const peakAfterPhoto = photoPeaks.map((_, index) => max(photoPeaks.slice(0, index + 1)));
+  const peaks = { peak: max(photoPeaks), peakAfterPhoto, photoPeaks };
+  return finishPhase(reading, peaks, (max(written.map((file) => file.writtenAt)) - accepted) / 1000, perPhoto, files);
 }
 
 export function describePhase(name: string, phase: Phase): void {
@@ -136,6 +142,7 @@ export function describePhase(name: string, phase: Phase): void {
   console.log(`${name}: ${phase.seconds.toFixed(2)} s in all [load ${phase.load.toFixed(1)}]; per photo (ms): ${photos}`);
   console.log(`  progress line ${phase.progress.join(' | ')}`);
   console.log(`  longest script-thread stall ${phase.stall.toFixed(0)} ms, ${phase.stallPlace}`);
-  const peaks = phase.peakAfterPhoto.map((peak) => peak.toFixed(0)).join(', ');
-  console.log(`  web process peak ${phase.peak.toFixed(0)} MB; as it stood after each photo (MB): ${peaks}`);
+  const after = phase.peakAfterPhoto.map((peak) => peak.toFixed(0)).join(', ');
+  console.log(`  web process peak ${phase.peak.toFixed(0)} MB; as it stood after each photo (MB): ${after}`);
+  if (phase.photoPeaks.length > 0) console.log(`  peak of each photo on its own (MB): ${phase.photoPeaks.map((peak) => peak.toFixed(0)).join(', ')}`);
 }

@@ -9,7 +9,7 @@ import { describePhase, importPhotos, inputFiles, startBenchApp, type BenchApp, 
 import { exportWithReferences, printPerPhoto, sharpFast, sharpMean, type ExportRun } from './export-runs.js';
 import { printFigures, printVerdicts, Summary, sum, type Figure } from './figures.js';
 import { loadAverage, loadNote } from './load.js';
-import { everyShapeSeenAfter, photoLibrary, type Photo, type PhotoLibrary } from './photos.js';
+import { photoLibrary, type Photo, type PhotoLibrary } from './photos.js';
 import { magickDefaultSize, type Background } from './reference-tools.js';
 import { readSettings } from './settings.js';
 import { exportFigures, memoryFigures, sizeFigure, stallFigure, thumbnailFigures } from './target-figures.js';
@@ -106,7 +106,7 @@ async function session24(library: PhotoLibrary, work: string): Promise<void> {
       sizeFigure(sampleFiles, await magickBytes(sampleFiles, work)),
     ]);
   }
-  const figures = memory.length > 0 ? memoryFigures('4. 24 MP', memory, 700, app, everyShapeSeenAfter(photos)) : [];
+  const figures = memory.length > 0 ? memoryFigures('4. 24 MP', memory, 700, app) : [];
   summary.add(SECTION.memory24, 'Target 4: memory, 24 MP photos', [...figures, ...otherMemory]);
   stalls.push({ name: 'control: longest timer delay with the page idle', value: app.idleStall, unit: 'ms' });
   summary.add(SECTION.stalls, 'Target 6: the page\'s script thread, 24 MP photos', stalls);

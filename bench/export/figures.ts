@@ -64,6 +64,11 @@ export function printVerdicts(verdicts: Verdict[]): void {
 
 export const mean = (values: number[]) => values.reduce((sum, value) => sum + value, 0) / values.length;
 export const max = (values: number[]) => Math.max(...values);
+export function median(values: number[]): number {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 === 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
 export const sum = (values: number[]) => values.reduce((total, value) => total + value, 0);
 
 // Figures gathered as the run goes, printed at its end in the order of the targets.

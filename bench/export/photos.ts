@@ -144,15 +144,6 @@ async function plasmaPhoto(cacheDir: string): Promise<Photo> {
   return { label: 'plasma', kind: 'plasma', path, width, height };
 }
 
-// How many of `photos` it takes, from the first, to have each of their shapes (landscape,
-// upright) at least once.
-export function everyShapeSeenAfter(photos: Photo[]): number {
-  const upright = (photo: Photo) => photo.height > photo.width;
-  const shapes = new Set(photos.map(upright)).size;
-  const seen = new Set<boolean>();
-  return photos.findIndex((photo) => seen.add(upright(photo)).size === shapes) + 1;
-}
-
 export interface PhotoLibrary {
   // The first `count` photos of the 24-megapixel set (repeated in order beyond ten).
   set24(count: number): Promise<Photo[]>;

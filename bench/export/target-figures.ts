@@ -1,7 +1,7 @@
 // The figures of each target, built from the measured phases and reference rounds.
 import type { BenchApp, Phase } from './app-phases.js';
 import { sharpDefault, sharpFast, sharpMean, roundLoads, vipsMean, type ExportRun } from './export-runs.js';
-import { max, mean, sum, type Figure } from './figures.js';
+import { max, mean, median, sum, type Figure } from './figures.js';
 import { loadNote } from './load.js';
 import type { Photo, PhotoKind } from './photos.js';
 
@@ -56,10 +56,15 @@ export function stallFigure(name: string, phase: Phase): Figure {
   };
 }
 
-// The highest peak of a group of phases against `limit`, each phase's own, and whether the peak
-// grows with the photos of an export: after the last photo against after photo `baseline`, the
-// first by which every shape of photo (landscape, upright) has been framed once.
-export function memoryFigures(label: string, phases: Array<[string, Phase]>, limit: number, app: BenchApp, baseline = 1): Figure[] {
+// Exports of fewer photos than this are too short to tell growth from one photo to the next.
+const GROWTH_PHOTOS = 4;
+
+// The highest peak of a group of phases against `limit`, each phase's own, and whether an
+// export's peak grows with the number of photos: the median peak of the photos in the second
+// half of the export against the first half, each photo's peak taken on its own (see
+// PhotoPeaks). Medians, because a single photo's peak varies by a tenth with its content and
+// with when the garbage collector runs, which would hide or fake growth in a maximum.
+export function memoryFigures(label: string, phases: Array<[string, Phase]>, limit: number, app: BenchApp): Figure[] {
   const scope = app.peakResets ? 'over' : 'since start, up to the end of';
   const figures: Figure[] = [{
     name: `${label}: web process peak (VmHWM) ${scope} ${phases.map(([name]) => name).join(' + ')}`,
@@ -67,15 +72,20 @@ export function memoryFigures(label: string, phases: Array<[string, Phase]>, lim
   }];
   for (const [name, phase] of phases) {
     figures.push({ name: `   ${name}`, value: phase.peak, unit: 'MB', note: loadNote(phase.load) });
+    const count = phase.photoPeaks.length;
+    if (count < 2 || !app.peakResets) continue;
     const after = phase.peakAfterPhoto;
-    if (phase.files.length > baseline && after.length > baseline) {
-      const first = baseline === 1 ? '' : `, after photo 1 ${after[0].toFixed(0)} MB`;
-      figures.push({
-        name: `   ${name}: peak after photo ${after.length}`, value: after[after.length - 1], unit: 'MB',
-        versus: { name: `after photo ${baseline} (${after[baseline - 1].toFixed(0)} MB${first})`, value: after[baseline - 1] },
-        limit: 1.05 * after[baseline - 1], target: `no growth, 1.05 x after photo ${baseline}`,
-      });
-    }
+    figures.push({
+      name: `   ${name}: peak after photo ${count}`, value: after[count - 1], unit: 'MB',
+      versus: { name: `after photo 1 (${after[0].toFixed(0)} MB)`, value: after[0] },
+    });
+    const half = Math.floor(count / 2);
+    const first = median(phase.photoPeaks.slice(0, half));
+    figures.push({
+      name: `   ${name}: median peak of photos ${half + 1}-${count}, each alone`, value: median(phase.photoPeaks.slice(half)), unit: 'MB',
+      versus: { name: `photos 1-${half} (${first.toFixed(0)} MB)`, value: first },
+      ...(count >= GROWTH_PHOTOS ? { limit: 1.05 * first, target: `no growth, 1.05 x photos 1-${half}` } : {}),
+    });
   }
   figures.push({ name: '   control: web process resident size at start', value: app.residentAtStart, unit: 'MB' });
   return figures;
