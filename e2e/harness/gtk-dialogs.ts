@@ -107,13 +107,29 @@ export async function pressKeysInMainWindow(session: AppWindow, ...keys: string[
   for (const key of keys) await pressKeys(session.sandbox, session.windowId, key);
 }
 
+// Types `text` into the focused GTK text field. xdotool types a character that the keyboard
+// map lacks by remapping a key for it, which GTK does not always see in time (an "ä" came out
+// as nothing or as "Ä"); such characters go through GTK's own Unicode entry instead
+// (ctrl+shift+u, the code in hex, space), which needs ASCII keys only.
+export async function typeIntoGtk(sandbox: Sandbox, text: string): Promise<void> {
+  for (const run of text.match(/[\x20-\x7e]+|[^\x20-\x7e]/gu) ?? []) {
+    if (/^[\x20-\x7e]/.test(run)) {
+      await sandbox.x('xdotool', 'type', '--delay', '20', run);
+    } else {
+      await sandbox.x('xdotool', 'key', '--clearmodifiers', 'ctrl+shift+u');
+      await sandbox.x('xdotool', 'type', '--delay', '20', run.codePointAt(0)!.toString(16));
+      await sandbox.x('xdotool', 'key', 'space');
+    }
+  }
+}
+
 // ---- The folder chooser ----
 
 // Types a folder into the open chooser's location field and accepts it. Delete drops GTK's
 // inline completion, which would otherwise pick a subfolder.
 export async function acceptFolderInChooser(sandbox: Sandbox, chooserId: string, folder: string): Promise<void> {
   await pressKeys(sandbox, chooserId, 'ctrl+l');
-  await sandbox.x('xdotool', 'type', '--delay', '20', folder);
+  await typeIntoGtk(sandbox, folder);
   await sandbox.x('xdotool', 'key', 'Delete');
   await sandbox.x('xdotool', 'key', 'Return');
 }
@@ -139,7 +155,7 @@ export async function chooseAllFilesIn(session: AppWindow, folder: string): Prom
   const id = await waitForDialog(session, FILE_CHOOSER_TITLE);
   for (let attempt = 0; attempt < 3; attempt++) {
     await pressKeys(session.sandbox, id, 'ctrl+l');
-    await session.sandbox.x('xdotool', 'type', '--delay', '20', `${folder}/`);
+    await typeIntoGtk(session.sandbox, `${folder}/`);
     await sleep(1000);
     await session.sandbox.x('xdotool', 'key', 'Return');
     await sleep(1000);
