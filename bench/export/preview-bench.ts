@@ -6,6 +6,7 @@ import { Key } from 'selenium-webdriver';
 import type { AppSession } from '../../e2e/harness/app.js';
 import { doubleClickCard, pressKey, waitForPreviewClosed, waitForPreviewPhoto } from '../../e2e/harness/preview.js';
 import { max, mean, type Figure } from './figures.js';
+import { loadAverage, loadNote } from './load.js';
 import { PROBE_INTERVAL_MS, readProbe, resetProbe } from './page-probe.js';
 
 // Each round opens the first photo and steps through all the others: with more photos than the
@@ -76,15 +77,20 @@ export async function benchPreview(session: AppSession, names: string[], setting
   await new Promise((resolve) => setTimeout(resolve, 100));
   const stall = (await readProbe(driver)).maxGap - PROBE_INTERVAL_MS;
   const all = timings(await driver.executeScript<Stamp[]>('return window.__previewStamps'));
+  const load = loadNote(loadAverage());
   const of = (kind: Timing['kind'], figure: 'first' | 'photo') => all.filter((timing) => timing.kind === kind).map((timing) => timing[figure]);
-  const describe = (values: number[]) => `slowest of ${values.length} (mean ${mean(values).toFixed(0)} ms)`;
+  const slowest = (kind: Timing['kind'], figure: 'first' | 'photo', name: string, target?: number): Figure => {
+    const values = of(kind, figure);
+    const limit = target === undefined ? {} : { limit: target, target: `${target} ms` };
+    return { name: `${setting}: ${name}, slowest`, value: max(values), unit: 'ms', ...limit, note: `mean ${mean(values).toFixed(0)} ms of ${values.length}; ${load}` };
+  };
   console.log(`preview, ${setting}: double-click to first pixels ${of('open', 'first').map(Math.round).join(', ')} ms; ` +
     `steps ${of('step', 'first').map(Math.round).join(', ')} ms; to the photo's frame ${all.map((t) => Math.round(t.photo)).join(', ')} ms`);
   return [
-    { name: `7. preview (${setting}): double-click to first pixels, ${describe(of('open', 'first'))}`, value: max(of('open', 'first')), unit: 'ms', limit: FIRST_PIXELS_MS, target: `${FIRST_PIXELS_MS} ms` },
-    { name: `   double-click to the photo's own frame, ${describe(of('open', 'photo'))}`, value: max(of('open', 'photo')), unit: 'ms' },
-    { name: `   step to the next photo, first pixels, ${describe(of('step', 'first'))}`, value: max(of('step', 'first')), unit: 'ms', limit: STEP_MS, target: `${STEP_MS} ms` },
-    { name: `   step to the next photo, the photo's own frame, ${describe(of('step', 'photo'))}`, value: max(of('step', 'photo')), unit: 'ms' },
-    { name: '   longest script-thread stall meanwhile', value: stall, unit: 'ms', limit: STALL_MS, target: `${STALL_MS} ms` },
+    slowest('open', 'first', 'double-click to first pixels', FIRST_PIXELS_MS),
+    slowest('open', 'photo', "double-click to the photo's own frame"),
+    slowest('step', 'first', 'Right arrow to first pixels', STEP_MS),
+    slowest('step', 'photo', "Right arrow to the photo's own frame"),
+    { name: `${setting}: longest script-thread stall meanwhile`, value: stall, unit: 'ms', limit: STALL_MS, target: `${STALL_MS} ms`, note: load },
   ];
 }

@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { By, Key, Origin, type WebDriver } from 'selenium-webdriver';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
+import { seriousViolations } from '../harness/axe.js';
 import { distinctPixels, makeBitmap, readPng, writePng, type Bitmap } from '../harness/images.js';
 import { acknowledgeMessage, chooseFolder, waitForDialog, FOLDER_CHOOSER_TITLE } from '../harness/gtk-dialogs.js';
 import { actionBar, applySettings, click, DEFAULT_SETTINGS, exportInto, galleryCards, importFiles, openSettings, overlayHidden, saveSettings } from '../harness/page-ui.js';
@@ -155,6 +156,7 @@ describe('framed preview', () => {
       };`);
     expect(dialog).toMatchObject({ modal: 'true', name: 'medium.jpg', description: '1280 x 1600 px', focusInside: true, fills: true, fits: true });
     expect((dialog as { ratio: number }).ratio).toBeCloseTo(1280 / 1600, 2);
+    expect(await seriousViolations(driver)).toEqual([]);
     await closeWithEscape();
   });
 

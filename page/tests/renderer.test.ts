@@ -260,9 +260,10 @@ describe('initRenderer', () => {
       byId('batchBtn').click();
       answerFolder('/out');
       await settle();
-      // The export now frames the image; the overlay is shown.
+      // The export now frames the image; the overlay is shown, its Cancel button has the focus.
       expect(byId('loading-overlay').hidden).toBe(false);
-      expect(document.activeElement).toBe(byId('loading-overlay'));
+      expect(document.activeElement).toBe(byId('loading-cancel'));
+      expect(byId('loading-overlay').contains(document.activeElement)).toBe(true);
       expect(inertOf(covered)).toEqual([true, true, true, true]);
       expect(inertOf(above)).toEqual([false, false, false]);
     });

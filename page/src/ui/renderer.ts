@@ -11,12 +11,15 @@ import { exportBatch } from './actions/export-batch';
 import { handleFiles, imageFilesOf } from './actions/gallery-import';
 import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
+import { pressOnEnterOrSpace } from './base/key-activation';
 import { GalleryComponent } from './components/gallery';
 import { LoadingOverlay } from './components/loading-overlay';
 import { PreviewComponent } from './components/preview';
 import { ExportSettingsComponent } from './components/settings';
 import { elementFromMarkup } from './markup/gallery-markup';
 import { previewMarkup } from './markup/preview-markup';
+import { wireSelectAllKey } from './select-all-key';
+import { wireTabNavigation } from './tab-navigation';
 
 export interface ActionBarTexts {
   selectionCount: string;
@@ -103,6 +106,7 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
     page.batchBtn.textContent = texts.batch;
   });
   page.dropzone.addEventListener('click', () => page.fileInput.click());
+  pressOnEnterOrSpace(page.dropzone);
   page.selectAllBtn.addEventListener('click', selectAllIndices);
   page.clearBtn.addEventListener('click', () => {
     clearAfterConfirmation().catch(logFailure('Clearing failed:'));
@@ -115,15 +119,19 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
 }
 
 function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
+  const setMenuShown = (shown: boolean) => {
+    settingsMenu.hidden = !shown;
+    menuBtn.setAttribute('aria-expanded', String(shown));
+  };
   menuBtn.addEventListener('click', (event) => {
     event.stopPropagation();
-    settingsMenu.hidden = !settingsMenu.hidden;
+    setMenuShown(settingsMenu.hidden);
   });
   document.addEventListener('click', (event) => {
     if (settingsMenu.hidden) return;
     const target = event.target;
     if (target === menuBtn || (target instanceof Node && settingsMenu.contains(target))) return;
-    settingsMenu.hidden = true;
+    setMenuShown(false);
   });
 }
 
@@ -184,4 +192,6 @@ export function initRenderer(): void {
   wireFileInput(page);
   wireDropZone(page);
   refuseStrayFileDrops();
+  wireTabNavigation();
+  wireSelectAllKey();
 }

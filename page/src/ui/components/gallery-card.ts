@@ -1,4 +1,5 @@
-// One image of the gallery as a selectable card.
+// One image of the gallery as a selectable card. For the keyboard and assistive technology it is
+// a checkbox: a tab stop named after the file, checked while selected, toggled by Space.
 import { elementFromMarkup } from '../markup/gallery-markup';
 
 export interface GalleryCardProps {
@@ -7,6 +8,8 @@ export interface GalleryCardProps {
   index: number;
   isSelected: boolean;
   onClick: (index: number) => void;
+  // The card's name for assistive technology (the display name when not given).
+  accessibleName?: string;
 }
 
 // The card's tooltip.
@@ -31,6 +34,16 @@ export function createGalleryCard(props: GalleryCardProps): HTMLElement {
   image.src = props.thumbnailUrl;
   image.alt = props.fileName;
   (card.querySelector('.gallery-card-name') as HTMLElement).textContent = props.fileName;
+  card.setAttribute('role', 'checkbox');
+  card.setAttribute('aria-checked', String(props.isSelected));
+  card.setAttribute('aria-label', props.accessibleName ?? props.fileName);
+  card.tabIndex = 0;
   card.addEventListener('click', () => props.onClick(props.index));
+  card.addEventListener('keydown', (event) => {
+    if (event.key !== ' ' || event.repeat || event.ctrlKey || event.altKey || event.metaKey) return;
+    // Space would otherwise scroll the gallery.
+    event.preventDefault();
+    props.onClick(props.index);
+  });
   return card;
 }

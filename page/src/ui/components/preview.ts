@@ -12,7 +12,8 @@ import { getAppState, subscribeState, type ProcessedFile } from '../../lib/store
 import type { ProcessingOptions } from '../../lib/store/processingOptions';
 import { Component } from '../base/Component';
 import { elementById } from '../base/elementById';
-import { FocusRing, isTabKey } from './preview-focus';
+import { moveFocus } from '../base/focus-order';
+import { topmostModal } from '../base/modal-layer';
 
 // The class on the body while the preview is shown (it lifts the export settings button).
 const OPEN_CLASS = 'preview-open';
@@ -46,7 +47,8 @@ export class PreviewComponent extends Component {
   private prevBtn!: HTMLButtonElement;
   private nextBtn!: HTMLButtonElement;
   private gallery!: HTMLElement;
-  private focusRing!: FocusRing;
+  // Stays reachable above the preview; the dialog owns it (aria-owns), so Tab goes round it too.
+  private settingsBtn!: HTMLElement;
   private shown: Shown | null = null;
   private readonly framed = new FramedPreview({ draw: (frame) => this.draw(frame), fail: (error) => this.failed(error) });
 
@@ -63,11 +65,7 @@ export class PreviewComponent extends Component {
     this.nextBtn = this.$<HTMLButtonElement>('#previewNextBtn');
     // These lie outside the preview's container.
     this.gallery = elementById('gallery');
-    this.focusRing = new FocusRing(
-      this.dialog,
-      [elementById('exportSettingsBtn')],
-      [elementById('export-settings-modal'), elementById('custom-color-picker')],
-    );
+    this.settingsBtn = elementById('exportSettingsBtn');
     this.closeBtn.innerHTML = closeIcon;
     this.prevBtn.innerHTML = chevronLeftIcon;
     this.nextBtn.innerHTML = chevronRightIcon;
@@ -90,7 +88,8 @@ export class PreviewComponent extends Component {
     this.dialog.focus();
   }
 
-  close(): void {
+  // `byKeyboard`: the focus that goes back to the card shows its ring.
+  close(byKeyboard = false): void {
     const shown = this.shown;
     if (!shown) return;
     this.framed.stop();
@@ -102,7 +101,8 @@ export class PreviewComponent extends Component {
     this.container.remove();
     document.body.classList.remove(OPEN_CLASS);
     // The gallery builds its cards anew on every change: the card is found again by its index.
-    this.gallery.querySelector<HTMLElement>(`.gallery-card[data-index="${shown.index}"]`)?.focus();
+    const card = this.gallery.querySelector<HTMLElement>(`.gallery-card[data-index="${shown.index}"]`);
+    if (card) moveFocus(card, byKeyboard);
   }
 
   step(delta: number): void {
@@ -188,7 +188,8 @@ export class PreviewComponent extends Component {
   }
 
   private attachEvents(): void {
-    this.closeBtn.addEventListener('click', () => this.close());
+    // A click that Enter or Space made carries no pointer presses.
+    this.closeBtn.addEventListener('click', (event) => this.close(event.detail === 0));
     this.prevBtn.addEventListener('click', () => this.step(-1));
     this.nextBtn.addEventListener('click', () => this.step(1));
     // The backdrop: every surface of the preview that is not a control, a text or the photo.
@@ -197,8 +198,11 @@ export class PreviewComponent extends Component {
       if (backdrop.includes(event.target as HTMLElement)) this.close();
     });
     document.addEventListener('keydown', (event) => this.onKey(event));
+    // Focus that lands elsewhere while the preview is the layer on top comes back to it.
     document.addEventListener('focusin', (event) => {
-      if (this.isOpen && !this.focusRing.holds(event.target)) this.dialog.focus();
+      const target = event.target;
+      if (!this.onTop || !(target instanceof Node)) return;
+      if (!this.dialog.contains(target) && !this.settingsBtn.contains(target)) this.dialog.focus();
     });
     window.addEventListener('resize', () => {
       if (!this.shown) return;
@@ -219,15 +223,16 @@ export class PreviewComponent extends Component {
     }).observe(overlay, { attributes: true, attributeFilter: ['hidden'] });
   }
 
+  // Shown, and no other modal layer (the settings panel) above it: the keys are the preview's.
+  private get onTop(): boolean {
+    return this.isOpen && topmostModal() === this.dialog;
+  }
+
+  // Tab goes round the dialog and what it owns by the page's tab navigation.
   private onKey(event: KeyboardEvent): void {
-    if (!this.isOpen || event.defaultPrevented || this.focusRing.covered()) return;
-    if (isTabKey(event)) {
-      this.focusRing.tab(event);
-      return;
-    }
-    if (event.altKey || event.ctrlKey || event.metaKey) return;
+    if (!this.onTop || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
     const actions: Record<string, () => void> = {
-      Escape: () => this.close(),
+      Escape: () => this.close(true),
       ArrowLeft: () => this.step(-1),
       ArrowRight: () => this.step(1),
     };

@@ -1,9 +1,10 @@
 // The framed preview's fixed markup: a backdrop over the whole window holding a modal dialog,
 // named by its title (the photo's name) and described by the exported size; the framed photo
-// between the buttons that step through the gallery.
+// between the buttons that step through the gallery. The dialog owns the export settings button,
+// which stays reachable above it.
 export const previewMarkup = `
 <div id="preview-modal" class="preview-modal" hidden>
-  <div id="preview-dialog" class="preview-dialog" role="dialog" aria-modal="true" aria-labelledby="preview-title" aria-describedby="preview-size" tabindex="-1">
+  <div id="preview-dialog" class="preview-dialog" role="dialog" aria-modal="true" aria-labelledby="preview-title" aria-describedby="preview-size" aria-owns="exportSettingsBtn" tabindex="-1">
     <div class="preview-header">
       <div class="preview-caption">
         <h2 id="preview-title" class="preview-title"></h2>
