@@ -141,10 +141,11 @@ describe('framed preview', () => {
     expect(await selection(driver)).toEqual(before);
 
     const dialog = await driver.executeScript(`
-      const dialog = document.querySelector('[role="dialog"]');
+      const dialog = document.getElementById('preview-dialog');
       const frame = document.getElementById('preview-frame').getBoundingClientRect();
       const canvas = document.getElementById('preview-canvas').getBoundingClientRect();
       return {
+        role: dialog.getAttribute('role'),
         modal: dialog.getAttribute('aria-modal'),
         name: document.getElementById(dialog.getAttribute('aria-labelledby')).textContent,
         description: document.getElementById(dialog.getAttribute('aria-describedby')).textContent,
@@ -154,7 +155,7 @@ describe('framed preview', () => {
         fits: canvas.width <= frame.width + 0.5 && canvas.height <= frame.height + 0.5,
         ratio: canvas.width / canvas.height,
       };`);
-    expect(dialog).toMatchObject({ modal: 'true', name: 'medium.jpg', description: '1280 x 1600 px', focusInside: true, fills: true, fits: true });
+    expect(dialog).toMatchObject({ role: 'dialog', modal: 'true', name: 'medium.jpg', description: '1280 x 1600 px', focusInside: true, fills: true, fits: true });
     expect((dialog as { ratio: number }).ratio).toBeCloseTo(1280 / 1600, 2);
     expect(await seriousViolations(driver)).toEqual([]);
     await closeWithEscape();
