@@ -131,6 +131,8 @@ export class PreviewComponent extends Component {
   private show(index: number): void {
     const { files, processingOptions } = getAppState();
     const processed = files[index];
+    // Measured before the texts change, which would make the web view lay the page out at once.
+    const box = this.box();
     this.shown = { index, processed, options: processingOptions, exported: null };
     this.heading.textContent = processed.file.name;
     this.position.textContent = `${index + 1} / ${files.length}`;
@@ -140,7 +142,7 @@ export class PreviewComponent extends Component {
     // The last photo's frame stays, dimmed, until this one's first frame comes.
     this.canvas.classList.add('stale');
     this.frame.setAttribute('aria-busy', 'true');
-    this.framed.show(processed.file, processed.thumbnail, processingOptions, this.box());
+    this.framed.show(processed.file, processed.thumbnail, processingOptions, box);
   }
 
   // The preview's size in device pixels.
