@@ -111,8 +111,10 @@ describe('initRenderer', () => {
   it('highlights the drop zone while a drag hovers over it', () => {
     const dropzone = byId('dropzone');
     const over = dragEvent('dragover', []);
+    (over as DragEvent).dataTransfer!.dropEffect = 'none';
     dropzone.dispatchEvent(over);
     expect(over.defaultPrevented).toBe(true);
+    expect((over as DragEvent).dataTransfer!.dropEffect).toBe('copy');
     expect(dropzone.classList.contains('dragover')).toBe(true);
     dropzone.dispatchEvent(dragEvent('dragleave', []));
     expect(dropzone.classList.contains('dragover')).toBe(false);
@@ -130,6 +132,44 @@ describe('initRenderer', () => {
     byId('input-vertical-w').dispatchEvent(textDrop);
     expect(textDrop.defaultPrevented).toBe(false);
     expect(appState.getAppState().files).toEqual([]);
+  });
+
+  it.each([['Files'], ['text/uri-list', 'text/html']])('refuses a drag of %s outside the drop zone', (...types) => {
+    const over = dragEvent('dragover', [], types);
+    document.querySelector('.title')!.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    expect((over as DragEvent).dataTransfer!.dropEffect).toBe('none');
+  });
+
+  describe('a drop of a URI list, whose files the shell offers afterwards', () => {
+    const offer = () => window.dispatchEvent(new Event('dropped-files-offered'));
+    let chooser: ReturnType<typeof vi.spyOn>;
+    beforeEach(() => {
+      chooser = vi.spyOn(byId<HTMLInputElement>('fileInput'), 'click').mockImplementation(() => {});
+    });
+
+    it('opens the file chooser once, at the offer after a drop on the drop zone', async () => {
+      const drop = dragEvent('drop', [], ['text/uri-list', 'text/html']);
+      byId('dropzone').dispatchEvent(drop);
+      expect(drop.defaultPrevented).toBe(true);
+      await settle();
+      expect(chooser).not.toHaveBeenCalled();
+      expect(byId('loading-overlay').hidden).toBe(true);
+      offer();
+      offer();
+      expect(chooser).toHaveBeenCalledOnce();
+    });
+
+    it('leaves the file chooser closed at an offer after no drop, a text drop or a drop with files', async () => {
+      offer();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/plain']));
+      offer();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [file('a.png')]));
+      await settle();
+      offer();
+      expect(chooser).not.toHaveBeenCalled();
+      expect(appState.getAppState().files.map((f) => f.file.name)).toEqual(['a.png']);
+    });
   });
 
   it('opens the file chooser from the drop zone and imports the chosen images', async () => {

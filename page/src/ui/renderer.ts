@@ -10,6 +10,7 @@ import { askConfirmation } from '../lib/shellDialogs';
 import { elementById } from './base/elementById';
 import { exportBatch } from './export-batch';
 import { GalleryComponent } from './gallery';
+import { carriesFiles, DROPPED_FILES_OFFERED, filesComeByOffer } from './file-drop';
 import { handleFiles, imageFilesOf } from './gallery-import';
 import { LoadingOverlay } from './loading-overlay';
 import { ExportSettingsComponent } from './settings';
@@ -112,24 +113,31 @@ function wireFileInput({ fileInput, overlay }: PageRefs): void {
   });
 }
 
-function wireDropZone({ dropzone, overlay }: PageRefs): void {
+function wireDropZone({ dropzone, fileInput, overlay }: PageRefs): void {
+  let awaitingOffer = false;
   dropzone.addEventListener('dragover', (event) => {
     event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
   });
   dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
     dropzone.classList.remove('dragover');
-    importFiles(event.dataTransfer?.files, overlay);
+    awaitingOffer = filesComeByOffer(event);
+    if (!awaitingOffer) importFiles(event.dataTransfer?.files, overlay);
+  });
+  // The offered files come through the file input's change, as chosen files do.
+  window.addEventListener(DROPPED_FILES_OFFERED, () => {
+    if (!awaitingOffer) return;
+    awaitingOffer = false;
+    fileInput.click();
   });
 }
 
 // Files dropped anywhere but the drop zone are refused, so the web view never replaces the page
 // with the dropped file.
 function refuseStrayFileDrops(): void {
-  const carriesFiles = (event: DragEvent): boolean =>
-    event.dataTransfer?.types.includes('Files') ?? false;
   document.addEventListener('dragover', (event) => {
     if (event.defaultPrevented || !carriesFiles(event)) return;
     event.preventDefault();
