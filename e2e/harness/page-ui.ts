@@ -271,13 +271,16 @@ export async function dragThrough(driver: WebDriver, points: Array<[number, numb
 
 // ---- GTK windows ----
 
-async function visibleWindows(session: AppSession, title: string): Promise<string[]> {
+// The app's main window on its display: all that the helpers below need, with or without WebDriver.
+export type AppWindow = Pick<AppSession, 'sandbox' | 'windowId'>;
+
+async function visibleWindows(session: AppWindow, title: string): Promise<string[]> {
   const result = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], session.sandbox.env);
   return result.stdout.split('\n').filter(Boolean);
 }
 
 // Waits for a visible window of this title other than the main window.
-export async function waitForDialog(session: AppSession, title: string, timeoutMs = 30_000): Promise<string> {
+export async function waitForDialog(session: AppWindow, title: string, timeoutMs = 30_000): Promise<string> {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     const found = (await visibleWindows(session, title)).filter((id) => id !== session.windowId);
@@ -287,7 +290,7 @@ export async function waitForDialog(session: AppSession, title: string, timeoutM
   throw new Error(`no "${title}" window appeared`);
 }
 
-export async function waitForWindowGone(session: AppSession, title: string, id: string, timeoutMs = 10_000): Promise<void> {
+export async function waitForWindowGone(session: AppWindow, title: string, id: string, timeoutMs = 10_000): Promise<void> {
   const end = Date.now() + timeoutMs;
   while (Date.now() < end) {
     if (!(await visibleWindows(session, title)).includes(id)) return;
@@ -297,7 +300,7 @@ export async function waitForWindowGone(session: AppSession, title: string, id: 
 }
 
 // Whether a window of this title other than the main window shows up within `waitMs`.
-export async function dialogAppears(session: AppSession, title: string, waitMs: number): Promise<boolean> {
+export async function dialogAppears(session: AppWindow, title: string, waitMs: number): Promise<boolean> {
   try {
     await waitForDialog(session, title, waitMs);
     return true;
@@ -306,16 +309,24 @@ export async function dialogAppears(session: AppSession, title: string, waitMs: 
   }
 }
 
-async function keys(session: AppSession, ...names: string[]): Promise<void> {
+async function keys(session: AppWindow, ...names: string[]): Promise<void> {
   await session.sandbox.x('xdotool', 'key', '--clearmodifiers', ...names);
 }
 
-async function activate(session: AppSession, id: string): Promise<void> {
+async function activate(session: AppWindow, id: string): Promise<void> {
   await session.sandbox.x('xdotool', 'windowactivate', '--sync', id);
 }
 
+// Closes the dialog of this title with Escape and waits until it is gone.
+export async function dismissDialog(session: AppWindow, title: string): Promise<void> {
+  const id = await waitForDialog(session, title);
+  await activate(session, id);
+  await keys(session, 'Escape');
+  await waitForWindowGone(session, title, id);
+}
+
 // Picks `folder` in the GTK folder chooser by typing it into the location field.
-export async function chooseFolder(session: AppSession, folder: string): Promise<void> {
+export async function chooseFolder(session: AppWindow, folder: string): Promise<void> {
   const id = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
   await activate(session, id);
   await keys(session, 'ctrl+l');
@@ -326,7 +337,7 @@ export async function chooseFolder(session: AppSession, folder: string): Promise
   await waitForWindowGone(session, FOLDER_CHOOSER_TITLE, id);
 }
 
-export async function cancelFolderChooser(session: AppSession): Promise<void> {
+export async function cancelFolderChooser(session: AppWindow): Promise<void> {
   const id = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
   await activate(session, id);
   await keys(session, 'Escape');
@@ -350,7 +361,7 @@ Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text('', -1)
 Gdk.Display.get_default().flush()
 `;
 
-async function python(session: AppSession, script: string): Promise<string> {
+async function python(session: AppWindow, script: string): Promise<string> {
   const result = await run('/usr/bin/python3', ['-c', script], session.sandbox.env, 10_000);
   if (result.code !== 0) throw new Error(`the clipboard helper failed: ${result.stderr}`);
   return result.stdout;
@@ -365,7 +376,7 @@ export interface MessageBox {
 // Waits for the app's message box and reads its two texts. Each label of the box is selectable:
 // it takes the keyboard focus on Tab, which selects its whole text, and ctrl+c copies that. The
 // clipboard is emptied before each copy, so a key press that reached a button copies nothing.
-export async function readMessageBox(session: AppSession, timeoutMs = 30_000): Promise<MessageBox> {
+export async function readMessageBox(session: AppWindow, timeoutMs = 30_000): Promise<MessageBox> {
   const id = await waitForDialog(session, WINDOW_TITLE, timeoutMs);
   await activate(session, id);
   const texts: string[] = [];
@@ -380,14 +391,14 @@ export async function readMessageBox(session: AppSession, timeoutMs = 30_000): P
 }
 
 // Presses OK (alt+o) or closes with Escape, and waits until the box is gone.
-export async function answerMessageBox(session: AppSession, id: string, answer: 'ok' | 'escape'): Promise<void> {
+export async function answerMessageBox(session: AppWindow, id: string, answer: 'ok' | 'escape'): Promise<void> {
   await activate(session, id);
   await keys(session, answer === 'ok' ? 'alt+o' : 'Escape');
   await waitForWindowGone(session, WINDOW_TITLE, id);
 }
 
 // Reads the message box that is open or about to open, and closes it with OK.
-export async function acknowledgeMessage(session: AppSession, timeoutMs?: number): Promise<string> {
+export async function acknowledgeMessage(session: AppWindow, timeoutMs?: number): Promise<string> {
   const box = await readMessageBox(session, timeoutMs);
   await answerMessageBox(session, box.id, 'ok');
   return box.texts[1];
