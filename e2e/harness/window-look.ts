@@ -61,6 +61,18 @@ export async function waitForLook(
   }
 }
 
+// Watches the window for `forMs` and returns the most pixels that differed from `expected` in any
+// look: 0 when it showed `expected` all along.
+export async function keepsLook(sandbox: Sandbox, windowId: string, expected: Bitmap, forMs: number): Promise<number> {
+  const end = Date.now() + forMs;
+  let most = 0;
+  do {
+    most = Math.max(most, differingPixels(await windowPicture(sandbox, windowId), expected));
+    await sleep(100);
+  } while (Date.now() < end);
+  return most;
+}
+
 // Takes pictures until two in a row agree: animations and transitions have ended.
 export async function settledPicture(sandbox: Sandbox, windowId: string, timeoutMs = 10_000): Promise<Bitmap> {
   const deadline = Date.now() + timeoutMs;

@@ -26,7 +26,7 @@ import {
   type AppWindow,
   type Rect,
 } from '../harness/page-ui.js';
-import { differingPixels, settledPicture, waitForLook } from '../harness/window-look.js';
+import { differingPixels, keepsLook, settledPicture, waitForLook } from '../harness/window-look.js';
 import { moveWindow, pointerTo, windowGeometry, type Point } from '../harness/window-system.js';
 
 const FILE_CHOOSER_TITLE = 'Select Files';
@@ -134,10 +134,13 @@ describe('dropping files from another program', () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
+  // Long enough for an import or a new page to show, had the drop started one.
+  const AFTER_DROP_MS = 2_000;
+
   it('refuses files dropped on the top bar: the no-drop cursor, and the page stays as it was', async () => {
     const outcome = await drag({ files: dropped }, reference.rects.topbar, 'none');
     expect(outcome).toMatch(/^failed /);
-    expect(await waitForLook(sandbox, app.windowId, reference.empty, undefined, 2_000)).toBe(0);
+    expect(await keepsLook(sandbox, app.windowId, reference.empty, AFTER_DROP_MS)).toBe(0);
   });
 
   it.each<[string, Offer]>([
@@ -146,7 +149,7 @@ describe('dropping files from another program', () => {
   ])('does nothing with %s dropped on the drop zone', async (_what, offer) => {
     const outcome = await drag(offer, reference.rects.dropzone, 'copy');
     expect(outcome).toBe('end copy');
-    expect(await waitForLook(sandbox, app.windowId, reference.empty, undefined, 2_000)).toBe(0);
+    expect(await keepsLook(sandbox, app.windowId, reference.empty, AFTER_DROP_MS)).toBe(0);
   });
 
   it('still opens the file chooser on a click on the drop zone after those drops', async () => {
@@ -161,12 +164,12 @@ describe('dropping files from another program', () => {
     const zone = reference.rects.dropzone;
     // The left part of the zone, clear of the pointer and the drag icon beside it.
     const clearOfPointer: Rect = { ...zone, width: zone.width / 2 - 48 };
+    expect(differingPixels(reference.dragover, reference.empty, clearOfPointer)).toBeGreaterThan(0);
     let hoverDiffers = -1;
     const outcome = await drag({ files: dropped }, zone, 'copy', async () => {
       hoverDiffers = await waitForLook(sandbox, app.windowId, reference.dragover, clearOfPointer);
     });
     expect(hoverDiffers, 'the drop zone shows its dragover state while the files are over it').toBe(0);
-    expect(differingPixels(reference.dragover, reference.empty, clearOfPointer)).toBeGreaterThan(0);
     expect(outcome).toBe('end copy');
     expect(await waitForLook(sandbox, app.windowId, reference.imported, undefined, 30_000)).toBe(0);
   });
