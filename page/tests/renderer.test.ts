@@ -108,11 +108,11 @@ describe('initRenderer', () => {
     expect(text('loading-progress')).toBe('');
   });
 
-  it('highlights the drop zone while a drag hovers over it', () => {
+  it.each(['dragenter', 'dragover'])('highlights the drop zone and asks for a copy on %s', (type) => {
     const dropzone = byId('dropzone');
-    const over = dragEvent('dragover', []);
+    const over = dragEvent(type, []);
     (over as DragEvent).dataTransfer!.dropEffect = 'none';
-    dropzone.dispatchEvent(over);
+    dropzone.querySelector('strong')!.dispatchEvent(over);
     expect(over.defaultPrevented).toBe(true);
     expect((over as DragEvent).dataTransfer!.dropEffect).toBe('copy');
     expect(dropzone.classList.contains('dragover')).toBe(true);

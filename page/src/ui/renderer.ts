@@ -115,11 +115,16 @@ function wireFileInput({ fileInput, overlay }: PageRefs): void {
 
 function wireDropZone({ dropzone, fileInput, overlay }: PageRefs): void {
   let awaitingOffer = false;
-  dropzone.addEventListener('dragover', (event) => {
+  // The web view takes the answer to a dragenter for the answer at that point (it sends no
+  // dragover with it): a drop right after the pointer crossed into the zone or one of its
+  // children is accepted only if dragenter accepts it as well.
+  const acceptDrag = (event: DragEvent) => {
     event.preventDefault();
     if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
-  });
+  };
+  dropzone.addEventListener('dragenter', acceptDrag);
+  dropzone.addEventListener('dragover', acceptDrag);
   dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
