@@ -2,6 +2,7 @@
 // as a URI list, as a file manager does, or plain text, as an editor does, and the pointer drags
 // from its window onto a point of the app's window with real button and motion events.
 import { spawn, type ChildProcess } from 'node:child_process';
+import { setTimeout as sleep } from 'node:timers/promises';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import type { Sandbox } from './app.js';
 import { waitFor } from './app-process.js';
@@ -10,6 +11,8 @@ import { moveWindow, pointerLocation, pointerTo, windowGeometry, type Point } fr
 
 const SCRIPT = fileURLToPath(new URL('./drag-source.py', import.meta.url));
 const SOURCE_TITLE = 'Drag Source';
+// How long the app's answers must stay unchanged before the drop.
+const QUIET_MS = 500;
 
 // Files (as a file manager offers them), links (as a browser does) or text (as an editor does).
 export type Offer = { files: string[] } | { links: string[] } | { text: string };
@@ -108,11 +111,18 @@ export async function dragAndDrop(
       const py = Math.round(begin.y + ((target.y - begin.y) * step) / steps);
       await x('mousemove', String(px), String(py));
     }
-    // Each small move on the target makes the source ask the app for its answer again.
+    // Each small move on the target makes the source ask the app for its answer again. The
+    // answer counts once no other arrives for a while: the app answers every move, and the
+    // button is released on the answer to the last one.
     await waitFor(`the app to answer "${answer}" over the target`, async () => {
-      await x('mousemove_relative', '--', '1', '0');
-      await x('mousemove_relative', '--', '-1', '0');
-      return lastAction(source, from) === answer || undefined;
+      if (lastAction(source, from) !== answer) {
+        await x('mousemove_relative', '--', '1', '0');
+        await x('mousemove_relative', '--', '-1', '0');
+        return undefined;
+      }
+      const heard = source.lines().length;
+      await sleep(QUIET_MS);
+      return (source.lines().length === heard && lastAction(source, from) === answer) || undefined;
     }).catch((error: Error) => {
       throw new Error(`${error.message}; its last answer was "${lastAction(source, from)}"`);
     });

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { screenshotWindow, type Sandbox } from './app.js';
-import { readPng, type Bitmap } from './images.js';
+import { readPng, writePng, type Bitmap } from './images.js';
 import type { Rect } from './page-ui.js';
 
 export async function windowPicture(sandbox: Sandbox, windowId: string): Promise<Bitmap> {
@@ -55,10 +55,24 @@ export async function waitForLook(
 ): Promise<number> {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
-    const differing = differingPixels(await windowPicture(sandbox, windowId), expected, rect);
-    if (differing === 0 || Date.now() > deadline) return differing;
+    const picture = await windowPicture(sandbox, windowId);
+    const differing = differingPixels(picture, expected, rect);
+    if (differing === 0) return 0;
+    if (Date.now() > deadline) {
+      keepForInspection(picture, expected);
+      return differing;
+    }
     await sleep(100);
   }
+}
+
+// Leaves a picture that did not match, and the one it was compared with, for whoever reads the
+// failure.
+function keepForInspection(actual: Bitmap, expected: Bitmap): void {
+  const folder = mkdtempSync(join(tmpdir(), 'vaskel-look-mismatch-'));
+  writePng(join(folder, 'actual.png'), actual);
+  writePng(join(folder, 'expected.png'), expected);
+  console.warn(`the window's picture and the expected one are kept in ${folder}`);
 }
 
 // Watches the window for `forMs` and returns the most pixels that differed from `expected` in any

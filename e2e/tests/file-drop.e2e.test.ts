@@ -95,10 +95,13 @@ describe('dropping files from another program', () => {
     };
   }
 
-  async function drag(offer: Offer, target: Rect, answer: string, whileOver?: () => Promise<void>) {
+  // Where drops on the drop zone land: within the zone itself, clear of the texts inside it.
+  const ZONE_SPOT: Point = { x: 0.15, y: 0.5 };
+
+  async function drag(offer: Offer, target: Point, answer: string, whileOver?: () => Promise<void>) {
     const source = await startDragSource(sandbox, app.windowId, offer);
     try {
-      return await dragAndDrop(sandbox, source, await screenPoint(target), answer, whileOver);
+      return await dragAndDrop(sandbox, source, target, answer, whileOver);
     } finally {
       source.close();
       await pointerAway();
@@ -138,7 +141,7 @@ describe('dropping files from another program', () => {
   const AFTER_DROP_MS = 2_000;
 
   it('refuses files dropped on the top bar: the no-drop cursor, and the page stays as it was', async () => {
-    const outcome = await drag({ files: dropped }, reference.rects.topbar, 'none');
+    const outcome = await drag({ files: dropped }, await screenPoint(reference.rects.topbar), 'none');
     expect(outcome).toMatch(/^failed /);
     expect(await keepsLook(sandbox, app.windowId, reference.empty, AFTER_DROP_MS)).toBe(0);
   });
@@ -147,7 +150,7 @@ describe('dropping files from another program', () => {
     ['text', { text: 'holiday.photo.png' }],
     ['a link', { links: ['https://example.com/holiday.png'] }],
   ])('does nothing with %s dropped on the drop zone', async (_what, offer) => {
-    const outcome = await drag(offer, reference.rects.dropzone, 'copy');
+    const outcome = await drag(offer, await screenPoint(reference.rects.dropzone, ZONE_SPOT), 'copy');
     expect(outcome).toBe('end copy');
     expect(await keepsLook(sandbox, app.windowId, reference.empty, AFTER_DROP_MS)).toBe(0);
   });
@@ -162,11 +165,11 @@ describe('dropping files from another program', () => {
 
   it('imports the images dropped on the drop zone as the file input imports them', async () => {
     const zone = reference.rects.dropzone;
-    // The left part of the zone, clear of the pointer and the drag icon beside it.
-    const clearOfPointer: Rect = { ...zone, width: zone.width / 2 - 48 };
+    // The right part of the zone, clear of the pointer and the drag icon beside it.
+    const clearOfPointer: Rect = { ...zone, left: zone.left + zone.width * 0.4, width: zone.width * 0.6 };
     expect(differingPixels(reference.dragover, reference.empty, clearOfPointer)).toBeGreaterThan(0);
     let hoverDiffers = -1;
-    const outcome = await drag({ files: dropped }, zone, 'copy', async () => {
+    const outcome = await drag({ files: dropped }, await screenPoint(zone, ZONE_SPOT), 'copy', async () => {
       hoverDiffers = await waitForLook(sandbox, app.windowId, reference.dragover, clearOfPointer);
     });
     expect(hoverDiffers, 'the drop zone shows its dragover state while the files are over it').toBe(0);
