@@ -11,6 +11,7 @@ import { moveWindow, pointerLocation, pointerTo, windowGeometry, type Point } fr
 
 const SCRIPT = fileURLToPath(new URL('./drag-source.py', import.meta.url));
 const SOURCE_TITLE = 'Drag Source';
+let sourcesStarted = 0;
 // How long the app's answers must stay unchanged before the drop.
 const QUIET_MS = 500;
 
@@ -21,7 +22,8 @@ export interface DragSource {
   windowId: string;
   // Every line the program has printed so far.
   lines(): string[];
-  close(): void;
+  // Ends the program and waits until it has gone.
+  close(): Promise<void>;
 }
 
 function offerArguments(offer: Offer): string[] {
@@ -40,10 +42,13 @@ async function waitForLine(source: DragSource, what: string, accept: (line: stri
 
 // Starts the drag source beside the window `besideId`, so that no part of one covers the other.
 export async function startDragSource(sandbox: Sandbox, besideId: string, offer: Offer): Promise<DragSource> {
-  const child: ChildProcess = spawn('/usr/bin/python3', [SCRIPT, SOURCE_TITLE, ...offerArguments(offer)], {
+  // A title of its own, so that the window of an earlier source is never taken for it.
+  const title = `${SOURCE_TITLE} ${++sourcesStarted}`;
+  const child: ChildProcess = spawn('/usr/bin/python3', [SCRIPT, title, ...offerArguments(offer)], {
     env: sandbox.env,
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  const exited = new Promise<void>((resolve) => child.once('exit', () => resolve()));
   const lines: string[] = [];
   let pending = '';
   child.stdout!.on('data', (chunk: Buffer) => {
@@ -55,11 +60,14 @@ export async function startDragSource(sandbox: Sandbox, besideId: string, offer:
   const source: DragSource = {
     windowId: '',
     lines: () => lines,
-    close: () => child.kill('SIGTERM'),
+    close: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      await exited;
+    },
   };
   try {
     await waitForLine(source, 'its window', (line) => line === 'ready');
-    const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${SOURCE_TITLE}$`], sandbox.env, 10_000);
+    const found = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', `^${title}$`], sandbox.env, 10_000);
     source.windowId = found.stdout.trim().split('\n').filter(Boolean).pop() ?? '';
     if (!source.windowId) throw new Error('the drag source window did not appear');
     const app = await windowGeometry(sandbox, besideId);
@@ -70,7 +78,7 @@ export async function startDragSource(sandbox: Sandbox, besideId: string, offer:
     await moveWindow(sandbox, source.windowId, place);
     return source;
   } catch (error) {
-    source.close();
+    await source.close();
     throw error;
   }
 }

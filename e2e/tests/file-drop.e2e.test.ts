@@ -103,7 +103,7 @@ describe('dropping files from another program', () => {
     try {
       return await dragAndDrop(sandbox, source, target, answer, whileOver);
     } finally {
-      source.close();
+      await source.close();
       await pointerAway();
     }
   }

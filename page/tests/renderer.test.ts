@@ -108,7 +108,17 @@ describe('initRenderer', () => {
     expect(text('loading-progress')).toBe('');
   });
 
-  it.each(['dragenter', 'dragover'])('highlights the drop zone and asks for a copy on %s', (type) => {
+  it('highlights the drop zone while a drag hovers over it', () => {
+    const dropzone = byId('dropzone');
+    const over = dragEvent('dragover', []);
+    dropzone.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    expect(dropzone.classList.contains('dragover')).toBe(true);
+    dropzone.dispatchEvent(dragEvent('dragleave', []));
+    expect(dropzone.classList.contains('dragover')).toBe(false);
+  });
+
+  it.each(['dragenter', 'dragover'])('accepts a drag on %s over a text of the zone and asks for a copy', (type) => {
     const dropzone = byId('dropzone');
     const over = dragEvent(type, []);
     (over as DragEvent).dataTransfer!.dropEffect = 'none';
@@ -116,8 +126,32 @@ describe('initRenderer', () => {
     expect(over.defaultPrevented).toBe(true);
     expect((over as DragEvent).dataTransfer!.dropEffect).toBe('copy');
     expect(dropzone.classList.contains('dragover')).toBe(true);
-    dropzone.dispatchEvent(dragEvent('dragleave', []));
-    expect(dropzone.classList.contains('dragover')).toBe(false);
+  });
+
+  it('keeps the highlight while the drag moves between the zone and its texts', () => {
+    const dropzone = byId('dropzone');
+    const strong = dropzone.querySelector('strong')!;
+    const muted = dropzone.querySelector('.muted')!;
+    const highlighted = () => dropzone.classList.contains('dragover');
+    // The web view sends dragenter on the element entered, then dragleave on the one left.
+    const cross = (from: Element, to: Element) => {
+      to.dispatchEvent(dragEvent('dragenter', []));
+      from.dispatchEvent(dragEvent('dragleave', []));
+    };
+    dropzone.dispatchEvent(dragEvent('dragenter', []));
+    cross(dropzone, strong);
+    expect(highlighted()).toBe(true);
+    cross(strong, muted);
+    expect(highlighted()).toBe(true);
+    cross(muted, dropzone);
+    expect(highlighted()).toBe(true);
+    dropzone.dispatchEvent(dragEvent('dragleave', [])); // out of the zone
+    expect(highlighted()).toBe(false);
+
+    dropzone.dispatchEvent(dragEvent('dragenter', []));
+    cross(dropzone, strong);
+    strong.dispatchEvent(dragEvent('dragleave', [])); // straight out from the text
+    expect(highlighted()).toBe(false);
   });
 
   it('refuses file drops outside the drop zone but leaves other drags alone', () => {

@@ -123,11 +123,22 @@ function wireDropZone({ dropzone, fileInput, overlay }: PageRefs): void {
     if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
   };
-  dropzone.addEventListener('dragenter', acceptDrag);
+  // Moving between the zone and the texts inside it sends dragenter on the element entered before
+  // dragleave on the one left: such a dragleave is no leaving of the zone.
+  let entered: EventTarget | null = null;
+  dropzone.addEventListener('dragenter', (event) => {
+    entered = event.target;
+    acceptDrag(event);
+  });
   dropzone.addEventListener('dragover', acceptDrag);
-  dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
+  dropzone.addEventListener('dragleave', (event) => {
+    const withinZone = entered !== null && entered !== event.target;
+    entered = null;
+    if (!withinZone) dropzone.classList.remove('dragover');
+  });
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
+    entered = null;
     dropzone.classList.remove('dragover');
     awaitingOffer = filesComeByOffer(event);
     if (!awaitingOffer) importFiles(event.dataTransfer?.files, overlay);
