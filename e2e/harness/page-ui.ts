@@ -338,10 +338,7 @@ export async function chooseFolder(session: AppWindow, folder: string): Promise<
 }
 
 export async function cancelFolderChooser(session: AppWindow): Promise<void> {
-  const id = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
-  await activate(session, id);
-  await keys(session, 'Escape');
-  await waitForWindowGone(session, FOLDER_CHOOSER_TITLE, id);
+  await dismissDialog(session, FOLDER_CHOOSER_TITLE);
 }
 
 const READ_CLIPBOARD = `
