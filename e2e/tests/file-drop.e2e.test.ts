@@ -3,9 +3,10 @@
 //
 // The app runs without WebDriver here: the web engine hands every file chooser of a web view under
 // automation to the automation session, which would hide the shell's own answer to it. So what
-// the app shows is compared, pixel for pixel, with what the same app showed under WebDriver: the
-// empty page, its drop zone in its dragover state, and the gallery after the same files were chosen
-// through the file input.
+// the app shows is compared, pixel for pixel (past the noise of antialiased edges), with what the
+// same app showed under WebDriver: the empty page, its drop zone in its dragover state, and the
+// gallery after the same files were chosen through the file input (the cards, their names and
+// thumbnails, the first one selected, the action bar).
 import { mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
