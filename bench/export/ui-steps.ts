@@ -4,7 +4,7 @@ import { readdirSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, type WebDriver } from 'selenium-webdriver';
 import { WINDOW_TITLE, type AppSession } from '../../e2e/harness/app.js';
-import { run } from '../../e2e/harness/processes.js';
+import { acceptFolderInChooser, FOLDER_CHOOSER_TITLE, pressKeys, waitForDialog } from '../../e2e/harness/gtk-dialogs.js';
 
 export async function chooseFiles(driver: WebDriver, paths: string[]): Promise<void> {
   const input = await driver.findElement(By.id('fileInput'));
@@ -30,38 +30,18 @@ export async function useBlurredBackground(driver: WebDriver, on: boolean): Prom
   await driver.findElement(By.id('closeExportSettingsBtn')).click();
 }
 
-async function windowsNamed(session: AppSession, title: string): Promise<string[]> {
-  const result = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], session.sandbox.env);
-  return result.stdout.split('\n').filter(Boolean);
-}
-
 // Clicks Export, accepts `folder` in the chooser and gives the time (Date.now()) of the accept.
 export async function exportInto(session: AppSession, folder: string): Promise<number> {
   await session.driver.findElement(By.id('batchBtn')).click();
-  const x = session.sandbox.x;
-  const chooser = (await x('xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Select Export Folder$'))
-    .split('\n').filter(Boolean)[0];
-  await x('xdotool', 'windowactivate', '--sync', chooser);
-  await x('xdotool', 'key', '--clearmodifiers', 'ctrl+l');
-  await x('xdotool', 'type', '--delay', '20', folder);
-  await x('xdotool', 'key', 'Delete');
-  await x('xdotool', 'key', 'Return');
+  const chooser = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
+  await acceptFolderInChooser(session.sandbox, chooser, folder);
   return Date.now();
 }
 
 // Closes the message box that reports the export, when it has appeared.
 export async function dismissMessageBox(session: AppSession, timeoutMs: number): Promise<void> {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const box = (await windowsNamed(session, WINDOW_TITLE)).find((id) => id !== session.windowId);
-    if (box) {
-      await session.sandbox.x('xdotool', 'windowactivate', '--sync', box);
-      await session.sandbox.x('xdotool', 'key', 'alt+o');
-      return;
-    }
-    if (Date.now() > deadline) throw new Error('the export message box did not appear');
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
+  const box = await waitForDialog(session, WINDOW_TITLE, timeoutMs);
+  await pressKeys(session.sandbox, box, 'alt+o');
 }
 
 // The files in `folder` with the time of their last write (ms since the epoch).

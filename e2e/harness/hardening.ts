@@ -5,11 +5,9 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { PNG } from 'pngjs';
 import { By, type WebDriver } from 'selenium-webdriver';
-import { startSandbox, WINDOW_TITLE, type AppSession, type Sandbox } from './app.js';
+import { startSandbox, type AppSession, type Sandbox } from './app.js';
+import { chooseFolder, closeMessageBox } from './gtk-dialogs.js';
 import { overlayHidden } from './page-ui.js';
-import { run } from './processes.js';
-
-export const FOLDER_CHOOSER_TITLE = 'Select Export Folder';
 
 // ---- Sanitizers ----
 
@@ -102,45 +100,6 @@ export async function recordPageReports(driver: WebDriver): Promise<void> {
 
 export async function pageReports(driver: WebDriver): Promise<{ errors: string[]; alerts: string[] }> {
   return driver.executeScript('return { errors: window.__hardeningErrors, alerts: window.__hardeningAlerts }');
-}
-
-// ---- GTK windows ----
-
-async function visibleWindows(session: AppSession, title: string): Promise<string[]> {
-  const found = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], session.sandbox.env);
-  return found.stdout.split('\n').filter((id) => id && id !== session.windowId);
-}
-
-async function waitForWindow(session: AppSession, title: string, present: boolean, timeoutMs = 60_000): Promise<string[]> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    const found = await visibleWindows(session, title);
-    if (found.length > 0 === present) return found;
-    await sleep(100);
-  }
-  throw new Error(`the "${title}" window did not ${present ? 'appear' : 'close'}`);
-}
-
-async function keys(session: AppSession, id: string, ...names: string[]): Promise<void> {
-  await session.sandbox.x('xdotool', 'windowactivate', '--sync', id);
-  await session.sandbox.x('xdotool', 'key', '--clearmodifiers', ...names);
-}
-
-// Picks `folder` in the open folder chooser by typing it into the location field.
-export async function chooseFolder(session: AppSession, folder: string): Promise<void> {
-  const [id] = await waitForWindow(session, FOLDER_CHOOSER_TITLE, true);
-  await keys(session, id, 'ctrl+l');
-  await session.sandbox.x('xdotool', 'type', '--delay', '20', folder);
-  // Drops the inline completion, which would otherwise pick a subfolder.
-  await keys(session, id, 'Delete', 'Return');
-  await waitForWindow(session, FOLDER_CHOOSER_TITLE, false);
-}
-
-// Closes the message box that is open or about to open with its OK button.
-export async function closeMessageBox(session: AppSession, timeoutMs?: number): Promise<void> {
-  const [id] = await waitForWindow(session, WINDOW_TITLE, true, timeoutMs);
-  await keys(session, id, 'alt+o');
-  await waitForWindow(session, WINDOW_TITLE, false);
 }
 
 // Selects every photo, exports them into `folder` through the folder chooser, closes the final

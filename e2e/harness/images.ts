@@ -89,3 +89,9 @@ export function gradientPhoto(width: number, height: number, seed = 0): Bitmap {
     255,
   ]);
 }
+
+// The colour of `palette` closest to `pixel` (by the sum of squared channel differences).
+export function nearestColour(pixel: Rgba, palette: readonly Rgba[]): Rgba {
+  const distance = (colour: Rgba) => colour.reduce((sum, value, i) => sum + (value - pixel[i]) ** 2, 0);
+  return palette.reduce((best, colour) => (distance(colour) < distance(best) ? colour : best));
+}

@@ -1,14 +1,11 @@
 // Drives the editor page as a user would: the file input and the drop zone, the action bar, the
 // export settings panel and the colour picker through WebDriver; the GTK folder chooser and
-// message boxes through real X key presses.
+// message boxes through gtk-dialogs.ts.
 import { readFileSync } from 'node:fs';
 import { basename } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { By, Origin, type WebDriver, type WebElement } from 'selenium-webdriver';
-import { WINDOW_TITLE, type AppSession } from './app.js';
-import { run } from './processes.js';
-
-export const FOLDER_CHOOSER_TITLE = 'Select Export Folder';
+import type { AppSession } from './app.js';
+import { acknowledgeMessage, answerMessageBox, chooseFolder, readMessageBox } from './gtk-dialogs.js';
 
 // ---- The page ----
 
@@ -74,7 +71,7 @@ export async function waitForCards(driver: WebDriver, count: number, timeoutMs =
 
 // Chooses files through the page's file input, as the web view's file chooser would, and waits
 // until the import has added `expectedNew` cards (all of them when not given).
-export async function importFiles(driver: WebDriver, paths: string[], expectedNew = paths.length): Promise<void> {
+export async function importFiles(driver: WebDriver, paths: string[], expectedNew = paths.length, timeoutMs?: number): Promise<void> {
   const before = await cardCount(driver);
   const input = await driver.findElement(By.id('fileInput'));
   // The input is hidden in the layout; WebDriver only types into an input it can interact with.
@@ -84,7 +81,7 @@ export async function importFiles(driver: WebDriver, paths: string[], expectedNe
   } finally {
     await driver.executeScript('arguments[0].hidden = true', input);
   }
-  await waitForCards(driver, before + expectedNew);
+  await waitForCards(driver, before + expectedNew, timeoutMs);
 }
 
 export interface DroppedFile {
@@ -267,138 +264,6 @@ export async function dragThrough(driver: WebDriver, points: Array<[number, numb
   let actions = driver.actions({ async: true }).move({ origin: Origin.VIEWPORT, x: first[0], y: first[1] }).press();
   for (const [x, y] of rest) actions = actions.move({ origin: Origin.VIEWPORT, x, y, duration: 20 });
   await actions.release().perform();
-}
-
-// ---- GTK windows ----
-
-// The app's main window on its display: all that the helpers below need, with or without WebDriver.
-export type AppWindow = Pick<AppSession, 'sandbox' | 'windowId'>;
-
-async function visibleWindows(session: AppWindow, title: string): Promise<string[]> {
-  const result = await run('xdotool', ['search', '--onlyvisible', '--name', `^${title}$`], session.sandbox.env);
-  return result.stdout.split('\n').filter(Boolean);
-}
-
-// Waits for a visible window of this title other than the main window.
-export async function waitForDialog(session: AppWindow, title: string, timeoutMs = 30_000): Promise<string> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    const found = (await visibleWindows(session, title)).filter((id) => id !== session.windowId);
-    if (found.length > 0) return found[found.length - 1];
-    await sleep(100);
-  }
-  throw new Error(`no "${title}" window appeared`);
-}
-
-export async function waitForWindowGone(session: AppWindow, title: string, id: string, timeoutMs = 10_000): Promise<void> {
-  const end = Date.now() + timeoutMs;
-  while (Date.now() < end) {
-    if (!(await visibleWindows(session, title)).includes(id)) return;
-    await sleep(100);
-  }
-  throw new Error(`the "${title}" window ${id} stayed open`);
-}
-
-// Whether a window of this title other than the main window shows up within `waitMs`.
-export async function dialogAppears(session: AppWindow, title: string, waitMs: number): Promise<boolean> {
-  try {
-    await waitForDialog(session, title, waitMs);
-    return true;
-  } catch {
-    return false;
-  }
-}
-
-async function keys(session: AppWindow, ...names: string[]): Promise<void> {
-  await session.sandbox.x('xdotool', 'key', '--clearmodifiers', ...names);
-}
-
-async function activate(session: AppWindow, id: string): Promise<void> {
-  await session.sandbox.x('xdotool', 'windowactivate', '--sync', id);
-}
-
-// Closes the dialog of this title with Escape and waits until it is gone.
-export async function dismissDialog(session: AppWindow, title: string): Promise<void> {
-  const id = await waitForDialog(session, title);
-  await activate(session, id);
-  await keys(session, 'Escape');
-  await waitForWindowGone(session, title, id);
-}
-
-// Picks `folder` in the GTK folder chooser by typing it into the location field.
-export async function chooseFolder(session: AppWindow, folder: string): Promise<void> {
-  const id = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
-  await activate(session, id);
-  await keys(session, 'ctrl+l');
-  await session.sandbox.x('xdotool', 'type', '--delay', '20', folder);
-  // Drops the inline completion, which would otherwise pick a subfolder.
-  await keys(session, 'Delete');
-  await keys(session, 'Return');
-  await waitForWindowGone(session, FOLDER_CHOOSER_TITLE, id);
-}
-
-export async function cancelFolderChooser(session: AppWindow): Promise<void> {
-  await dismissDialog(session, FOLDER_CHOOSER_TITLE);
-}
-
-const READ_CLIPBOARD = `
-import gi, sys
-gi.require_version('Gtk', '3.0')
-from gi.repository import Gtk, Gdk
-text = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).wait_for_text()
-sys.stdout.write(text if text is not None else '')
-`;
-
-// Takes the clipboard and lets it go with this short-lived process: afterwards it holds nothing.
-const EMPTY_CLIPBOARD = `
-import gi
-gi.require_version('Gtk', '3.0')
-from gi.repository import Gtk, Gdk
-Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD).set_text('', -1)
-Gdk.Display.get_default().flush()
-`;
-
-async function python(session: AppWindow, script: string): Promise<string> {
-  const result = await run('/usr/bin/python3', ['-c', script], session.sandbox.env, 10_000);
-  if (result.code !== 0) throw new Error(`the clipboard helper failed: ${result.stderr}`);
-  return result.stdout;
-}
-
-export interface MessageBox {
-  id: string;
-  // The heading and the message, as the box's labels hold them.
-  texts: string[];
-}
-
-// Waits for the app's message box and reads its two texts. Each label of the box is selectable:
-// it takes the keyboard focus on Tab, which selects its whole text, and ctrl+c copies that. The
-// clipboard is emptied before each copy, so a key press that reached a button copies nothing.
-export async function readMessageBox(session: AppWindow, timeoutMs = 30_000): Promise<MessageBox> {
-  const id = await waitForDialog(session, WINDOW_TITLE, timeoutMs);
-  await activate(session, id);
-  const texts: string[] = [];
-  for (let press = 0; press < 6 && texts.length < 2; press++) {
-    await python(session, EMPTY_CLIPBOARD);
-    await keys(session, 'Tab');
-    await keys(session, 'ctrl+c');
-    const text = await python(session, READ_CLIPBOARD);
-    if (text !== '' && !texts.includes(text)) texts.push(text);
-  }
-  return { id, texts };
-}
-
-// Presses OK (alt+o) or closes with Escape, and waits until the box is gone.
-export async function answerMessageBox(session: AppWindow, id: string, answer: 'ok' | 'escape'): Promise<void> {
-  await activate(session, id);
-  await keys(session, answer === 'ok' ? 'alt+o' : 'Escape');
-  await waitForWindowGone(session, WINDOW_TITLE, id);
-}
-
-// Reads the message box that is open or about to open, and closes it with OK.
-export async function acknowledgeMessage(session: AppWindow, timeoutMs?: number): Promise<string> {
-  const box = await readMessageBox(session, timeoutMs);
-  await answerMessageBox(session, box.id, 'ok');
-  return box.texts[1];
 }
 
 // ---- Whole user actions ----

@@ -17,20 +17,15 @@ import { dragAndDrop, startDragSource, type Offer } from '../harness/file-drag.j
 import { containsAt, gradientPhoto, readPng, writePng, type Bitmap } from '../harness/images.js';
 import {
   acknowledgeMessage,
-  actionBar,
   chooseFolder,
   dialogAppears,
   dismissDialog,
-  galleryCards,
-  importFiles,
-  rectOf,
+  FILE_CHOOSER_TITLE,
   type AppWindow,
-  type Rect,
-} from '../harness/page-ui.js';
+} from '../harness/gtk-dialogs.js';
+import { actionBar, galleryCards, importFiles, rectOf, type Rect } from '../harness/page-ui.js';
 import { differingPixels, keepsLook, settledPicture, waitForLook } from '../harness/window-look.js';
 import { moveWindow, pointerTo, windowGeometry, type Point } from '../harness/window-system.js';
-
-const FILE_CHOOSER_TITLE = 'Select Files';
 
 interface Reference {
   rects: Record<'dropzone' | 'topbar' | 'selectAll' | 'batch', Rect>;

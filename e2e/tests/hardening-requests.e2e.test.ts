@@ -7,7 +7,8 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { chooseFolder, closeAndCollectReports, FOLDER_CHOOSER_TITLE, hardeningSandbox } from '../harness/hardening.js';
+import { chooseFolder, FOLDER_CHOOSER_TITLE } from '../harness/gtk-dialogs.js';
+import { closeAndCollectReports, hardeningSandbox } from '../harness/hardening.js';
 
 interface Outcome {
   ok: boolean;

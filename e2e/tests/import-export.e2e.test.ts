@@ -1,28 +1,42 @@
 // Importing images into the gallery, selecting, clearing and exporting them, through the real UI
 // of the app under Xvfb: WebDriver for the page, real key presses for the GTK dialogs.
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { containsAt, distinctPixels, gradientPhoto, key, readPng, writePng, type Bitmap, type Rgba } from '../harness/images.js';
 import {
-  actionBar,
+  containsAt,
+  distinctPixels,
+  gradientPhoto,
+  key,
+  nearestColour,
+  pixelAt,
+  readPng,
+  writePng,
+  type Bitmap,
+  type Rgba,
+} from '../harness/images.js';
+import {
   answerMessageBox,
   cancelFolderChooser,
+  dialogAppears,
+  FOLDER_CHOOSER_TITLE,
+  readMessageBox,
+} from '../harness/gtk-dialogs.js';
+import {
+  actionBar,
   click,
   clickCard,
   clearGallery,
   consoleErrors,
-  dialogAppears,
   droppedFile,
   dropFiles,
   exportInto,
-  FOLDER_CHOOSER_TITLE,
   galleryCards,
   importFiles,
   overlayLog,
-  readMessageBox,
   recordConsoleErrors,
   recordOverlay,
   waitForCards,
@@ -221,7 +235,7 @@ describe('import, gallery and export', () => {
     await clearGallery(session);
   });
 
-  it('refuses ".hidden.jpg" as a failed file and replaces files of the same output name', async () => {
+  it('refuses ".hidden.jpg" as a failed file and replaces a file that lay in the folder before', async () => {
     const names = ['.hidden.jpg', 'same.png', 'same.jpeg'];
     const sources = names.map((name, seed) => photo(name, 40, 30, 6 + seed));
     await importFiles(session.driver, sources.map((source) => source.path));
@@ -231,15 +245,48 @@ describe('import, gallery and export', () => {
     await recordConsoleErrors(session.driver);
     expect(await exportInto(session, folder)).toBe('Exported 2/3 images.');
 
-    expect(readdirSync(folder)).toEqual(['same-vaskel.png']);
-    // The last source of that name wins.
-    const framed = readPng(join(folder, 'same-vaskel.png'));
-    expect(containsAt(framed, sources[2].bitmap, 0, 1)).toBe(true);
+    // The first source of the name replaces the older file; the second takes the next number.
+    expect(readdirSync(folder).sort()).toEqual(['same-vaskel-2.png', 'same-vaskel.png']);
+    expect(containsAt(readPng(join(folder, 'same-vaskel.png')), sources[1].bitmap, 0, 1)).toBe(true);
+    expect(containsAt(readPng(join(folder, 'same-vaskel-2.png')), sources[2].bitmap, 0, 1)).toBe(true);
     const errors = await consoleErrors(session.driver);
     expect(errors).toHaveLength(1);
     expect(errors[0]).toMatch(/^Failed to process \.hidden\.jpg: /);
     // Refused at the write, not at decoding.
     expect(errors[0]).not.toContain('Image load failed');
+    await clearGallery(session);
+  });
+
+  it('gives sources of one base name numbered output names, so that the alert counts the files on disk', async () => {
+    // One flat colour per source, each coded by ImageMagick in its own format.
+    const sources: Array<[string, Rgba]> = [
+      ['a.jpg', [255, 0, 0, 255]],
+      ['a.png', [0, 255, 0, 255]],
+      ['q.avif', [0, 0, 255, 255]],
+      ['q.bmp', [255, 255, 0, 255]],
+      ['q.gif', [255, 0, 255, 255]],
+      ['q.webp', [0, 255, 255, 255]],
+    ];
+    const paths = sources.map(([name, [r, g, b]]) => {
+      const path = join(work, 'sources', name);
+      execFileSync('convert', ['-size', '40x30', `xc:rgb(${r},${g},${b})`, path]);
+      return path;
+    });
+    await importFiles(session.driver, paths);
+    await clickCard(session.driver, 0); // no selection: export all, in gallery order
+    const folder = exportFolder();
+    const message = await exportInto(session, folder);
+
+    const written = ['a-vaskel.png', 'a-vaskel-2.png', 'q-vaskel.png', 'q-vaskel-2.png', 'q-vaskel-3.png', 'q-vaskel-4.png'];
+    expect(readdirSync(folder).sort()).toEqual([...written].sort());
+    expect(message).toBe(`Exported ${readdirSync(folder).length}/6 images.`);
+    const colours = sources.map(([, colour]) => colour);
+    written.forEach((file, index) => {
+      const framed = readPng(join(folder, file));
+      expect([file, framed.width, framed.height]).toEqual([file, 40, 32]);
+      // The source's own colour (lossy formats come close), not another source's.
+      expect(nearestColour(pixelAt(framed, 20, 16), colours), file).toEqual(colours[index]);
+    });
     await clearGallery(session);
   });
 });

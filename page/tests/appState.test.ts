@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 
-type Store = typeof import('../src/lib/appState');
+type Store = typeof import('../src/lib/store/appState');
 let store: Store;
 
 // Each test starts from a freshly loaded store in its initial state.
 beforeEach(async () => {
   vi.resetModules();
-  store = await import('../src/lib/appState');
+  store = await import('../src/lib/store/appState');
 });
 
 function images(...names: string[]) {

@@ -1,11 +1,11 @@
 // Where the blurred background shows under an opaque image, and that blurring only windows of
 // the plane paints what blurring the whole plane paints there.
 import { describe, expect, it } from 'vitest';
-import { backgroundPlane } from '../src/lib/backgroundPlane';
-import { coveredInterior, frameRects, planeWindows, WINDOW_REACH_SIGMAS } from '../src/lib/backgroundWindows';
-import { blurAndDarken, blurredCoverage } from '../src/lib/blur';
-import { frameGeometry } from '../src/lib/framing';
-import { isOpaqueImage } from '../src/lib/imageOpacity';
+import { backgroundPlane } from '../src/lib/framing/backgroundPlane';
+import { coveredInterior, frameRects, planeWindows, WINDOW_REACH_SIGMAS } from '../src/lib/framing/backgroundWindows';
+import { blurAndDarken, blurredCoverage } from '../src/lib/framing/blur';
+import { frameGeometry } from '../src/lib/framing/frameGeometry';
+import { isOpaqueImage } from '../src/lib/pixels/imageOpacity';
 
 describe('coveredInterior', () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { blurAndDarken, blurPlane, blurredCoverage } from '../src/lib/blur';
+import { blurAndDarken, blurPlane, blurredCoverage } from '../src/lib/framing/blur';
 
 // Exact Gaussian blur of premultiplied planes on an infinite plane that is transparent black
 // outside the given pixels: a sampled kernel out to 5 sigma, normalised to 1.

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { releaseBuffer } from '../src/lib/bufferRelease';
+import { releaseBuffer } from '../src/lib/memory/bufferRelease';
 
 describe('releaseBuffer', () => {
   it('empties the buffer and every view on it', () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { hexToHsv, hsvToHex } from '../src/ui/color-picker-hsv';
+import { hexToHsv, hsvToHex } from '../src/ui/components/color-picker-hsv';
 
 describe('hsvToHex', () => {
   it.each([

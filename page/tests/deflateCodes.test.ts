@@ -1,9 +1,9 @@
 // @vitest-environment node
 // The building blocks of the PNG encoder: Huffman code lengths and codes, Adler-32, CRC-32.
 import { describe, expect, it } from 'vitest';
-import { adler32, adler32Combine } from '../src/lib/adler32';
-import { crc32 } from '../src/lib/crc32';
-import { canonicalCodes, codeLengths } from '../src/lib/huffmanCode';
+import { adler32, adler32Combine } from '../src/lib/codecs/png/adler32';
+import { crc32 } from '../src/lib/codecs/png/crc32';
+import { canonicalCodes, codeLengths } from '../src/lib/codecs/png/huffmanCode';
 
 const text = (value: string) => new TextEncoder().encode(value);
 const kraftSum = (lengths: Uint8Array) => [...lengths].reduce((sum, length) => sum + (length ? 2 ** -length : 0), 0);

@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
-vi.mock('../src/lib/imageProcessor', () => ({ processImage: vi.fn() }));
+vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', () => ({ processImage: vi.fn() }));
 
-import * as appState from '../src/lib/appState';
-import { invoke } from '../src/lib/bridge';
-import { processImage } from '../src/lib/imageProcessor';
-import { exportBatch } from '../src/ui/export-batch';
-import { LoadingOverlay } from '../src/ui/loading-overlay';
+import { processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
+import { exportBatch } from '../src/ui/actions/export-batch';
+import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 
 const invokeMock = vi.mocked(invoke);
 const processMock = vi.mocked(processImage);
@@ -191,6 +191,44 @@ describe('exportBatch', () => {
     expect(overlayEl.hidden).toBe(true);
   });
 
+  it('numbers the output names that this export has already taken', async () => {
+    importImages('a.jpg', 'b.jpg', 'a.png', 'a.gif');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(
+      ['a-vaskel.png', 'b-vaskel.png', 'a-vaskel-2.png', 'a-vaskel-3.png'].map((name) => `${FOLDER}/${name}`),
+    );
+    expect(alerts).toEqual(['Exported 4/4 images.']);
+    expect(progressEl.textContent).toBe('4 / 4');
+  });
+
+  it.each([
+    // Nothing was sent for a file that could not be framed: its name stays free.
+    ['framing', ['a-vaskel.png'], () => processMock.mockImplementation(async (file) => {
+      if ((file as File).name === 'a.jpg') throw new Error('Image load failed');
+      return pngBytesFor(file);
+    })],
+    // A write that reports a failure may still have replaced the file: its name stays taken.
+    ['writing', ['a-vaskel.png', 'a-vaskel-2.png'], () => {
+      let first = true;
+      shellAnswers({
+        'plugin:fs|write_file': () => {
+          if (!first) return null;
+          first = false;
+          throw 'No space left on device';
+        },
+      });
+    }],
+  ])('after the first file fails at %s, the next one of its name writes %j', async (_stage, written, makeFail) => {
+    makeFail();
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    importImages('a.jpg', 'a.png');
+    appState.selectAllIndices();
+    await exportBatch(overlay);
+    expect(writtenPaths()).toEqual(written.map((name) => `${FOLDER}/${name}`));
+    expect(alerts).toEqual(['Exported 1/2 images.']);
+  });
+
   it('counts 0 written when every file fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     processMock.mockRejectedValue(new Error('Canvas to blob failed'));
@@ -227,5 +265,109 @@ describe('exportBatch', () => {
     expect(overlayEl.hidden).toBe(true);
     expect(textEl.textContent).toBe('Processing images...');
     expect(requests).toHaveLength(1);
+  });
+});
+
+// Resolves or rejects from outside, for a step the test holds open.
+function held<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((done) => (resolve = done));
+  return { promise, resolve };
+}
+
+const cancelButton = () => document.getElementById('loading-cancel') as HTMLButtonElement;
+
+// Framing that waits for the test, or for a cancel, which rejects it with the signal's reason.
+function framingHeldFor(name: string) {
+  const framing = held<void>();
+  const started = held<void>();
+  processMock.mockImplementation(async (file, _options, signal) => {
+    if ((file as File).name !== name) return pngBytesFor(file);
+    started.resolve();
+    await new Promise<void>((resolve, reject) => {
+      signal?.addEventListener('abort', () => reject(signal.reason), { once: true });
+      void framing.promise.then(resolve);
+    });
+    return pngBytesFor(file);
+  });
+  return { started: started.promise, finish: () => framing.resolve() };
+}
+
+describe('cancelling an export', () => {
+  beforeEach(() => {
+    importImages('a.jpg', 'b.jpg', 'c.jpg');
+    appState.selectAllIndices();
+  });
+
+  it.each([
+    ['a press on Cancel', () => cancelButton().click()],
+    ['Escape', () => document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))],
+  ])('%s abandons the file being framed, writes nothing more and tells how many were written', async (_how, press) => {
+    const framing = framingHeldFor('b.jpg');
+    const exported = exportBatch(overlay);
+    await framing.started;
+    expect(cancelButton().hidden).toBe(false);
+    expect(document.activeElement).toBe(cancelButton());
+    press();
+    await exported;
+
+    expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
+    expect(processMock).toHaveBeenCalledTimes(2);
+    expect(alerts).toEqual(['Export cancelled: 1 of 3 images written.']);
+    expect(overlayEl.hidden).toBe(true);
+    expect(cancelButton().hidden).toBe(true);
+    expect(textEl.textContent).toBe('Processing images...');
+    expect(progressEl.textContent).toBe('1 / 3');
+  });
+
+  it('finishes a write already sent, counts it, and starts no other file', async () => {
+    const write = held<null>();
+    const writing = held<void>();
+    shellAnswers({
+      'plugin:fs|write_file': () => {
+        writing.resolve();
+        return write.promise;
+      },
+    });
+    const exported = exportBatch(overlay);
+    await writing.promise;
+    cancelButton().click();
+    expect(cancelButton().disabled).toBe(true);
+    expect(overlayEl.hidden).toBe(false);
+    write.resolve(null);
+    await exported;
+
+    expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
+    expect(processMock).toHaveBeenCalledTimes(1);
+    expect(alerts).toEqual(['Export cancelled: 1 of 3 images written.']);
+  });
+
+  it('abandons a framed file whose write was not sent yet', async () => {
+    const join = held<string>();
+    const joining = held<void>();
+    shellAnswers({
+      'plugin:path|join': (payload) => {
+        joining.resolve();
+        return join.promise.then(() => (payload as { paths: string[] }).paths.join('/'));
+      },
+    });
+    const exported = exportBatch(overlay);
+    await joining.promise;
+    cancelButton().click();
+    join.resolve('');
+    await exported;
+
+    expect(writtenPaths()).toEqual([]);
+    expect(alerts).toEqual(['Export cancelled: 0 of 3 images written.']);
+  });
+
+  it('gives the framing the signal of the Cancel button, and a finished export never shows it pressed', async () => {
+    await exportBatch(overlay);
+    const signals = processMock.mock.calls.map(([, , signal]) => signal);
+    expect(signals).toHaveLength(3);
+    expect(new Set(signals).size).toBe(1);
+    expect(signals[0]?.aborted).toBe(false);
+    expect(alerts).toEqual(['Exported 3/3 images.']);
+    expect(cancelButton().hidden).toBe(true);
   });
 });

@@ -7,10 +7,10 @@ import {
   roundHalfUp,
   targetRatio,
   type Rect,
-} from '../src/lib/framing';
-import { backgroundPlane } from '../src/lib/backgroundPlane';
-import { canvasFits } from '../src/lib/canvas';
-import { thumbnailSize } from '../src/lib/thumbnailSize';
+} from '../src/lib/framing/frameGeometry';
+import { backgroundPlane } from '../src/lib/framing/backgroundPlane';
+import { canvasFits } from '../src/lib/pixels/canvas';
+import { thumbnailSize } from '../src/lib/thumbnails/thumbnailSize';
 
 const DEFAULT_VERTICAL = 4 / 5;
 const DEFAULT_HORIZONTAL = 5 / 4;

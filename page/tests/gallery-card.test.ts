@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { createAddMoreButton } from '../src/ui/gallery-add-more';
-import { createGalleryCard } from '../src/ui/gallery-card';
+import { createAddMoreButton } from '../src/ui/components/gallery-add-more';
+import { createGalleryCard } from '../src/ui/components/gallery-card';
 
 describe('createGalleryCard', () => {
   it('builds the card markup with its index, image, name and selection', () => {
@@ -45,6 +45,32 @@ describe('createGalleryCard', () => {
     expect(card.querySelectorAll('img')).toHaveLength(1);
     expect(card.querySelector('b')).toBeNull();
     expect((card.querySelector('img') as HTMLImageElement).alt).toBe(name);
+  });
+});
+
+describe('a card for the keyboard and assistive technology', () => {
+  const card = (isSelected: boolean, onClick = vi.fn(), accessibleName?: string) =>
+    createGalleryCard({ thumbnailUrl: 'data:,', fileName: 'holiday.photo', index: 4, isSelected, onClick, accessibleName });
+
+  it.each([
+    [true, 'holiday.photo.jpg', 'true', 'holiday.photo.jpg'],
+    [false, undefined, 'false', 'holiday.photo'],
+  ])('is a checkbox tab stop (selected %s, named %s)', (selected, name, checked, label) => {
+    const element = card(selected, vi.fn(), name);
+    expect([element.getAttribute('role'), element.getAttribute('aria-checked'), element.getAttribute('aria-label'), element.tabIndex]).toEqual([
+      'checkbox', checked, label, 0,
+    ]);
+  });
+
+  it('calls the click function with its index on Space, not on other or repeated keys', () => {
+    const onClick = vi.fn();
+    const element = card(false, onClick);
+    const press = (init: KeyboardEventInit) => element.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+    expect(press({ key: ' ' })).toBe(false);
+    press({ key: ' ', repeat: true });
+    press({ key: ' ', ctrlKey: true });
+    press({ key: 'x' });
+    expect(onClick).toHaveBeenCalledExactlyOnceWith(4);
   });
 });
 

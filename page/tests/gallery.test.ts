@@ -1,12 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/imageProcessor', () => ({ generateThumbnail: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', () => ({ generateThumbnail: vi.fn() }));
 
-import * as appState from '../src/lib/appState';
-import { generateThumbnail } from '../src/lib/imageProcessor';
-import { GalleryComponent } from '../src/ui/gallery';
-import { handleFiles, imageFilesOf } from '../src/ui/gallery-import';
-import { LoadingOverlay } from '../src/ui/loading-overlay';
+import { generateThumbnail } from '../src/lib/pipeline/imageProcessor';
+import * as appState from '../src/lib/store/appState';
+import { handleFiles, imageFilesOf } from '../src/ui/actions/gallery-import';
+import { GalleryComponent } from '../src/ui/components/gallery';
+import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 
 const thumbnailMock = vi.mocked(generateThumbnail);
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isSrgbProfile } from '../src/lib/iccProfile';
+import { isSrgbProfile } from '../src/lib/codecs/jpeg/iccProfile';
 import { DISPLAY_P3_D50, iccProfile, sampledCurve, srgbParametricCurve, srgbToLinear } from './iccProfiles';
 
 describe('isSrgbProfile', () => {

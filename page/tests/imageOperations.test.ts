@@ -2,9 +2,9 @@
 // and has no 2D canvas, so the object URL is pointed at a data URL (which it sizes) or at an
 // address that cannot load.
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { generateThumbnail, getAverageColor, processImage } from '../src/lib/imageProcessor';
-import { withImageFile } from '../src/lib/imageLoading';
-import { DEFAULT_PROCESSING_OPTIONS } from '../src/lib/processingOptions';
+import { generateThumbnail, getAverageColor, processImage } from '../src/lib/pipeline/imageProcessor';
+import { withImageFile } from '../src/lib/pixels/imageLoading';
+import { DEFAULT_PROCESSING_OPTIONS } from '../src/lib/store/processingOptions';
 
 const ONE_PIXEL_PNG =
   'data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAQAAAC1HAwCAAAAC0lEQVR42mNkYAAAAAYAAjCB0C8AAAAASUVORK5CYII=';

@@ -3,8 +3,8 @@
 // the files, djpeg decodes them) and the true block means of the decoded picture.
 import { execFileSync } from 'node:child_process';
 import { describe, expect, it } from 'vitest';
-import { jpegEighthImage, JpegEighthReader } from '../src/lib/jpegEighthImage';
-import type { RgbaImage } from '../src/lib/rgbaImage';
+import { jpegEighthImage, JpegEighthReader } from '../src/lib/codecs/jpeg/jpegEighthImage';
+import type { RgbaImage } from '../src/lib/pixels/rgbaImage';
 import { DISPLAY_P3_D50, iccProfile, withProfile } from './iccProfiles';
 import { blockMeans, cjpeg, djpeg, testPicture, type RgbPicture } from './jpegFiles';
 

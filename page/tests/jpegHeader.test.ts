@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { readJpegHeader } from '../src/lib/jpegHeader';
+import { readJpegHeader } from '../src/lib/codecs/jpeg/jpegHeader';
 
 const segment = (marker: number, data: number[]) => [0xff, marker, (data.length + 2) >> 8, (data.length + 2) & 255, ...data];
 const frame = (marker: number, width: number, height: number) =>

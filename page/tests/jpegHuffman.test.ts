@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { acStepTable, buildHuffmanDecoder, STEP_BITS } from '../src/lib/jpegHuffman';
+import { acStepTable, buildHuffmanDecoder, STEP_BITS } from '../src/lib/codecs/jpeg/jpegHuffman';
 
 // Codes: 00 end of block, 01 one coefficient with a 1-bit value, 100 a zero and a coefficient
 // with a 1-bit value. 101 and 11 are no codes.

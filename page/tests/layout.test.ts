@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { initRenderer } from '../src/ui/renderer';
-import { startApp } from '../src/ui/layout';
 import { launchPage } from '../src/ui/launch';
+import { startApp } from '../src/ui/layout';
+import { initRenderer } from '../src/ui/renderer';
 
 vi.mock('../src/ui/renderer', () => ({ initRenderer: vi.fn() }));
 

@@ -1,8 +1,8 @@
 // Turning pixels upright by EXIF orientation, and shrinking them by area.
 import { describe, expect, it } from 'vitest';
-import { shrinkByArea } from '../src/lib/areaResample';
-import { orientUpright } from '../src/lib/pixelOrientation';
-import type { RgbaImage } from '../src/lib/rgbaImage';
+import { shrinkByArea } from '../src/lib/pixels/areaResample';
+import { orientUpright } from '../src/lib/pixels/pixelOrientation';
+import type { RgbaImage } from '../src/lib/pixels/rgbaImage';
 
 // A picture whose pixels are numbered in their red channel, row by row.
 function numbered(width: number, height: number, values?: number[]): RgbaImage {

@@ -6,9 +6,9 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { PNG } from 'pngjs';
 import { afterAll, describe, expect, it } from 'vitest';
-import { stripeRows } from '../src/lib/framedCanvas';
-import { encodePng, pngFile } from '../src/lib/pngFile';
-import { encodeStripe } from '../src/lib/pngStripe';
+import { encodePng, pngFile } from '../src/lib/codecs/png/pngFile';
+import { encodeStripe } from '../src/lib/codecs/png/pngStripe';
+import { stripeRows } from '../src/lib/framing/framedCanvas';
 import { testImages, type TestImage } from './pngImages';
 
 // The image coded in `stripes` independent pieces, as the workers do.

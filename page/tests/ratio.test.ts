@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { calculateRatio } from '../src/lib/imageProcessor';
-import { parseLeadingDecimal } from '../src/lib/ratio';
+import { parseLeadingDecimal } from '../src/lib/framing/ratio';
+import { calculateRatio } from '../src/lib/pipeline/imageProcessor';
 
 function field(value: string, type = 'number'): HTMLInputElement {
   const input = document.createElement('input');

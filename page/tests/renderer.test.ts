@@ -1,20 +1,21 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 
-vi.mock('../src/lib/bridge', () => ({ invoke: vi.fn() }));
-vi.mock('../src/lib/imageProcessor', async (importOriginal) => ({
-  ...(await importOriginal<typeof import('../src/lib/imageProcessor')>()),
+vi.mock('../src/lib/shell/bridge', () => ({ invoke: vi.fn() }));
+vi.mock('../src/lib/pipeline/imageProcessor', async (importOriginal) => ({
+  ...(await importOriginal<typeof import('../src/lib/pipeline/imageProcessor')>()),
   generateThumbnail: vi.fn(),
   processImage: vi.fn(),
 }));
 
-import * as appState from '../src/lib/appState';
-import { invoke } from '../src/lib/bridge';
-import { generateThumbnail } from '../src/lib/imageProcessor';
-import { layoutMarkup } from '../src/ui/layoutMarkup';
+import { generateThumbnail, processImage } from '../src/lib/pipeline/imageProcessor';
+import { invoke } from '../src/lib/shell/bridge';
+import * as appState from '../src/lib/store/appState';
+import { layoutMarkup } from '../src/ui/markup/layoutMarkup';
 import { actionBarTexts, initRenderer } from '../src/ui/renderer';
 
 const invokeMock = vi.mocked(invoke);
 const thumbnailMock = vi.mocked(generateThumbnail);
+const processMock = vi.mocked(processImage);
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const text = (id: string) => byId(id).textContent;
@@ -52,6 +53,7 @@ afterEach(() => {
   vi.unstubAllGlobals();
   invokeMock.mockReset();
   thumbnailMock.mockReset();
+  processMock.mockReset();
 });
 
 describe('actionBarTexts', () => {
@@ -284,5 +286,84 @@ describe('initRenderer', () => {
     byId('batchBtn').click();
     await settle();
     expect(alerts).toEqual(['No files selected.']);
+  });
+
+  describe('one import or export at a time', () => {
+    let answerFolder!: (folder: string | null) => void;
+
+    beforeEach(() => {
+      appState.addFiles([{ file: file('a.png'), thumbnail: 'data:a' }]);
+      invokeMock.mockImplementation((command: string) => {
+        if (command === 'plugin:dialog|open') return new Promise((resolve) => (answerFolder = resolve));
+        return Promise.reject(new Error(`unexpected ${command}`));
+      });
+    });
+
+    const folderRequests = () => invokeMock.mock.calls.filter(([command]) => command === 'plugin:dialog|open');
+
+    it('ignores the export button, drops and the file chooser while the folder chooser is open', async () => {
+      byId('batchBtn').click();
+      byId('batchBtn').click();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [file('b.png')]));
+      const over = dragEvent('dragover', [file('b.png')]);
+      byId('dropzone').dispatchEvent(over);
+      const chooserClick = new MouseEvent('click', { cancelable: true });
+      byId('fileInput').dispatchEvent(chooserClick);
+      await settle();
+      expect(folderRequests()).toHaveLength(1);
+      expect(thumbnailMock).not.toHaveBeenCalled();
+      expect((over as DragEvent).dataTransfer!.dropEffect).toBe('none');
+      expect(byId('dropzone').classList.contains('dragover')).toBe(false);
+      expect(chooserClick.defaultPrevented).toBe(true);
+
+      answerFolder(null);
+      await settle();
+      byId('batchBtn').click();
+      await settle();
+      expect(folderRequests()).toHaveLength(2);
+      answerFolder(null);
+    });
+
+    it('refuses a drag entering the drop zone and lets the offered files go while the folder chooser is open', async () => {
+      const chooser = vi.spyOn(byId<HTMLInputElement>('fileInput'), 'click').mockImplementation(() => {});
+      byId('batchBtn').click();
+      await settle();
+      const enter = dragEvent('dragenter', [], ['text/uri-list', 'text/html']);
+      byId('dropzone').querySelector('strong')!.dispatchEvent(enter);
+      expect(enter.defaultPrevented).toBe(false);
+      expect(byId('dropzone').classList.contains('dragover')).toBe(false);
+
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/uri-list', 'text/html']));
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      expect(chooser).not.toHaveBeenCalled();
+
+      // An offer that comes after the drop, once an export has started, is let go as well.
+      answerFolder(null);
+      await settle();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/uri-list', 'text/html']));
+      byId('batchBtn').click();
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      expect(chooser).not.toHaveBeenCalled();
+      answerFolder(null);
+    });
+
+    it('makes the content under the overlay inert and takes the focus from its buttons', async () => {
+      const covered = ['window-controls-slot', 'menuBtn', 'batchBtn', 'dropzone'].map((id) => byId(id));
+      const above = ['settings-menu', 'export-settings-modal', 'custom-color-picker'].map((id) => byId(id));
+      const inertOf = (elements: HTMLElement[]) => elements.map((element) => element.closest<HTMLElement>('[inert]') !== null || element.inert);
+      // The framing of the one image goes on for the rest of the test.
+      processMock.mockReturnValue(new Promise(() => {}));
+      byId('batchBtn').focus();
+      byId('batchBtn').click();
+      answerFolder('/out');
+      await settle();
+      // The export now frames the image; the overlay is shown, its Cancel button has the focus.
+      expect(byId('loading-overlay').hidden).toBe(false);
+      expect(document.activeElement).toBe(byId('loading-cancel'));
+      expect(byId('loading-overlay').contains(document.activeElement)).toBe(true);
+      expect(inertOf(covered)).toEqual([true, true, true, true]);
+      expect(inertOf(above)).toEqual([false, false, false]);
+    });
   });
 });

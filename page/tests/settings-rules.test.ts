@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { isStorableHex } from '../src/ui/settings-hex';
-import { pickerPositionFor } from '../src/ui/settings-placement';
+import { isStorableHex } from '../src/ui/components/settings-hex';
+import { pickerPositionFor } from '../src/ui/components/settings-placement';
 
 describe('isStorableHex', () => {
   it.each([

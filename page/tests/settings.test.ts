@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import * as appState from '../src/lib/appState';
-import { layoutMarkup } from '../src/ui/layoutMarkup';
-import { ExportSettingsComponent } from '../src/ui/settings';
+import * as appState from '../src/lib/store/appState';
+import { ExportSettingsComponent } from '../src/ui/components/settings';
+import { layoutMarkup } from '../src/ui/markup/layoutMarkup';
 
 const byId = <T extends HTMLElement = HTMLElement>(id: string) => document.getElementById(id) as T;
 const options = () => appState.getAppState().processingOptions;

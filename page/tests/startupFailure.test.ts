@@ -2,9 +2,9 @@
 import { afterEach, beforeEach, expect, it, vi } from 'vitest';
 import { launchPage } from '../src/ui/launch';
 
-vi.mock('../src/ui/layoutMarkup', async (importOriginal) => {
-  const original = await importOriginal<typeof import('../src/ui/layoutMarkup')>();
-  const withoutSwatch = original.layoutMarkup.replace('<div id="frame-color-swatch" class="color-swatch"></div>', '');
+vi.mock('../src/ui/markup/layoutMarkup', async (importOriginal) => {
+  const original = await importOriginal<typeof import('../src/ui/markup/layoutMarkup')>();
+  const withoutSwatch = original.layoutMarkup.replace(/<div id="frame-color-swatch" class="color-swatch"[^>]*><\/div>/, '');
   if (withoutSwatch === original.layoutMarkup) throw new Error('the swatch markup has changed');
   return { ...original, layoutMarkup: withoutSwatch };
 });

@@ -4,9 +4,9 @@
 import { MessageChannel } from 'node:worker_threads';
 import { PNG } from 'pngjs';
 import { afterEach, describe, expect, it } from 'vitest';
-import { stripeRows } from '../src/lib/framedCanvas';
-import { StripeEncoders } from '../src/lib/stripeEncoding';
-import { serveStripes } from '../src/lib/stripeService';
+import { stripeRows } from '../src/lib/framing/framedCanvas';
+import { StripeEncoders } from '../src/lib/workers/stripeEncoding';
+import { serveStripes } from '../src/lib/workers/stripeService';
 import { testImages } from './pngImages';
 
 const open: MessagePort[] = [];

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { windowControlsMarkup } from '../src/ui/layoutMarkup';
+import { windowControlsMarkup } from '../src/ui/markup/layoutMarkup';
 
 type Invoke = (command: string, payload?: unknown, options?: unknown) => Promise<unknown>;
 
@@ -9,7 +9,7 @@ async function loadWithBridge(invoke: Invoke | null, windowLabel = 'main') {
   vi.resetModules();
   if (invoke) window.__VASKEL_INTERNALS__ = { invoke, metadata: { windowLabel, webviewLabel: windowLabel } };
   else delete window.__VASKEL_INTERNALS__;
-  return import('../src/ui/window-controls');
+  return import('../src/ui/components/window-controls');
 }
 
 function click(id: string): void {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/glob_match.h"
+#include "text/glob.h"
 #include "files/path_forms.h"
 #include "files/path_scope.h"
 #include "fuzz_check.h"
@@ -27,14 +27,14 @@ std::string without_nul(std::string text) {
 void check_free_patterns(FuzzedDataProvider& input) {
   const std::string pattern = input.ConsumeRandomLengthString(256);
   const std::string path = input.ConsumeRandomLengthString(256);
-  const bool matched = vaskel::glob_matches(pattern, path);
+  const bool matched = vaskel::path_matches_glob(pattern, path);
   vaskel::PathScope scope;
   scope.forbid_pattern(pattern);
   FUZZ_CHECK(scope.is_forbidden(path) == matched);
   FUZZ_CHECK(!scope.is_allowed(path));
   // An escaped text matches exactly itself.
   if (path.find('\0') == std::string::npos)
-    FUZZ_CHECK(vaskel::glob_matches(vaskel::escape_glob(path), path));
+    FUZZ_CHECK(vaskel::path_matches_glob(vaskel::escape_glob(path), path));
 }
 
 void check_picked_folder(FuzzedDataProvider& input) {

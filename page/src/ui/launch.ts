@@ -1,5 +1,5 @@
 // Runs start-up and turns its failure into the error screen.
-import { startImageWorkers } from '../lib/imageWorkerClient';
+import { startImageWorkers } from '../lib/workers/imageWorkerClient';
 import { showErrorScreen } from './errorScreen';
 import { startApp } from './layout';
 

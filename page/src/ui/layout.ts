@@ -1,11 +1,11 @@
 // Page start-up: platform marking, the layout, the window controls, then the components.
+import { initWindowControls } from './components/window-controls';
+import { layoutMarkup, windowControlsMarkup } from './markup/layoutMarkup';
 import { applyOsClass } from './platformClass';
-import { layoutMarkup, windowControlsMarkup } from './layoutMarkup';
 import { initRenderer } from './renderer';
-import { initWindowControls } from './window-controls';
 
 export { applyOsClass } from './platformClass';
-export { layoutMarkup, windowControlsMarkup } from './layoutMarkup';
+export { layoutMarkup, windowControlsMarkup } from './markup/layoutMarkup';
 
 // Fails with the first error of any step.
 export async function startApp(): Promise<void> {

@@ -5,15 +5,19 @@ import {
   selectAllIndices,
   subscribeState,
   type AppState,
-} from '../lib/appState';
-import { askConfirmation } from '../lib/shellDialogs';
+} from '../lib/store/appState';
+import { askConfirmation } from '../lib/shell/shellDialogs';
+import { exportBatch } from './actions/export-batch';
+import { handleFiles, imageFilesOf } from './actions/gallery-import';
+import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
-import { exportBatch } from './export-batch';
-import { GalleryComponent } from './gallery';
+import { pressOnEnterOrSpace } from './base/key-activation';
+import { GalleryComponent } from './components/gallery';
+import { LoadingOverlay } from './components/loading-overlay';
+import { ExportSettingsComponent } from './components/settings';
 import { carriesFiles, DROPPED_FILES_OFFERED, filesComeByOffer } from './file-drop';
-import { handleFiles, imageFilesOf } from './gallery-import';
-import { LoadingOverlay } from './loading-overlay';
-import { ExportSettingsComponent } from './settings';
+import { wireSelectAllKey } from './select-all-key';
+import { wireTabNavigation } from './tab-navigation';
 
 export interface ActionBarTexts {
   selectionCount: string;
@@ -40,6 +44,19 @@ interface PageRefs {
   overlay: LoadingOverlay;
   selectionCount: HTMLElement;
   exportSettingsBtn: HTMLElement;
+  // Imports and exports, one at a time.
+  tasks: TaskLock;
+}
+
+// What lies under the loading overlay; the settings menu, the export settings panel and the
+// colour picker lie above it.
+function contentUnderOverlay(): HTMLElement[] {
+  const shellPart = (selector: string): HTMLElement => {
+    const element = document.querySelector<HTMLElement>(`.shell ${selector}`);
+    if (!element) throw new Error(`Page element not found: .shell ${selector}`);
+    return element;
+  };
+  return [elementById('window-controls-slot'), shellPart('.brand'), shellPart('.main')];
 }
 
 function lookUpPage(): PageRefs {
@@ -55,9 +72,11 @@ function lookUpPage(): PageRefs {
       elementById('loading-overlay'),
       elementById('loading-text'),
       elementById('loading-progress'),
+      contentUnderOverlay(),
     ),
     selectionCount: elementById('selectionCount'),
     exportSettingsBtn: elementById('exportSettingsBtn'),
+    tasks: new TaskLock(),
   };
 }
 
@@ -71,8 +90,12 @@ function logFailure(what: string): (error: unknown) => void {
   return (error) => console.error(what, error);
 }
 
-function importFiles(list: FileList | null | undefined, overlay: LoadingOverlay): void {
-  handleFiles(imageFilesOf(list), overlay).catch(logFailure('Import failed:'));
+// Images chosen or dropped while an import or export runs are not imported.
+function importFiles(list: FileList | null | undefined, { overlay, tasks }: PageRefs): void {
+  const files = imageFilesOf(list);
+  // Nothing to import takes no turn, or it would turn away a drop that comes right after it.
+  if (files.length === 0) return;
+  tasks.runAlone(() => handleFiles(files, overlay)).catch(logFailure('Import failed:'));
 }
 
 function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void {
@@ -83,42 +106,56 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
     page.batchBtn.textContent = texts.batch;
   });
   page.dropzone.addEventListener('click', () => page.fileInput.click());
+  pressOnEnterOrSpace(page.dropzone);
   page.selectAllBtn.addEventListener('click', selectAllIndices);
   page.clearBtn.addEventListener('click', () => {
     clearAfterConfirmation().catch(logFailure('Clearing failed:'));
   });
+  // A press while an import or export runs, the folder chooser open included, does nothing.
   page.batchBtn.addEventListener('click', () => {
-    exportBatch(page.overlay).catch(logFailure('Batch export failed:'));
+    page.tasks.runAlone(() => exportBatch(page.overlay)).catch(logFailure('Batch export failed:'));
   });
   page.exportSettingsBtn.addEventListener('click', () => settings.show());
 }
 
 function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
+  const setMenuShown = (shown: boolean) => {
+    settingsMenu.hidden = !shown;
+    menuBtn.setAttribute('aria-expanded', String(shown));
+  };
   menuBtn.addEventListener('click', (event) => {
     event.stopPropagation();
-    settingsMenu.hidden = !settingsMenu.hidden;
+    setMenuShown(settingsMenu.hidden);
   });
   document.addEventListener('click', (event) => {
     if (settingsMenu.hidden) return;
     const target = event.target;
     if (target === menuBtn || (target instanceof Node && settingsMenu.contains(target))) return;
-    settingsMenu.hidden = true;
+    setMenuShown(false);
   });
 }
 
-function wireFileInput({ fileInput, overlay }: PageRefs): void {
+function wireFileInput(page: PageRefs): void {
+  const { fileInput, tasks } = page;
+  // The file chooser does not open while an import or export runs.
+  fileInput.addEventListener('click', (event) => {
+    if (tasks.busy) event.preventDefault();
+  });
   fileInput.addEventListener('change', () => {
-    importFiles(fileInput.files, overlay);
+    importFiles(fileInput.files, page);
     fileInput.value = '';
   });
 }
 
-function wireDropZone({ dropzone, fileInput, overlay }: PageRefs): void {
+function wireDropZone(page: PageRefs): void {
+  const { dropzone, fileInput, tasks } = page;
   let awaitingOffer = false;
   // The web view takes the answer to a dragenter for the answer at that point (it sends no
   // dragover with it): a drop right after the pointer crossed into the zone or one of its
   // children is accepted only if dragenter accepts it as well.
   const acceptDrag = (event: DragEvent) => {
+    // Refused like a drop elsewhere while an import or export runs.
+    if (tasks.busy) return;
     event.preventDefault();
     if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
@@ -140,14 +177,15 @@ function wireDropZone({ dropzone, fileInput, overlay }: PageRefs): void {
     event.preventDefault();
     entered = null;
     dropzone.classList.remove('dragover');
-    awaitingOffer = filesComeByOffer(event);
-    if (!awaitingOffer) importFiles(event.dataTransfer?.files, overlay);
+    awaitingOffer = !tasks.busy && filesComeByOffer(event);
+    if (!awaitingOffer) importFiles(event.dataTransfer?.files, page);
   });
-  // The offered files come through the file input's change, as chosen files do.
+  // The offered files come through the file input's change, as chosen files do; an offer that
+  // arrives once an import or export has started is let go.
   window.addEventListener(DROPPED_FILES_OFFERED, () => {
     if (!awaitingOffer) return;
     awaitingOffer = false;
-    fileInput.click();
+    if (!tasks.busy) fileInput.click();
   });
 }
 
@@ -177,4 +215,6 @@ export function initRenderer(): void {
   wireFileInput(page);
   wireDropZone(page);
   refuseStrayFileDrops();
+  wireTabNavigation();
+  wireSelectAllKey();
 }

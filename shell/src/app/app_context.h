@@ -1,47 +1,17 @@
-// Everything start-up hands to the host: configuration, page assets, permission set, the
-// default window icon and the product information.
+// The application context: everything start-up hands to the host, built from the fixed
+// configuration, the embedded page and icon, and the permission set.
 #pragma once
 
-#include <cstdint>
-#include <span>
 #include <string>
 
-#include "assets/asset_store.h"
-#include "bridge/access_table.h"
-#include "config/shell_config.h"
+#include "host/host_context.h"
 
 namespace vaskel {
 
-struct SemanticVersion {
-  std::uint64_t major = 0;
-  std::uint64_t minor = 0;
-  std::uint64_t patch = 0;
-  bool operator==(const SemanticVersion&) const = default;
-};
+using AppContext = HostContext;
 
 // Parses "MAJOR.MINOR.PATCH" (no leading zeros, no pre-release); throws std::invalid_argument.
 SemanticVersion parse_semantic_version(const std::string& text);
-
-struct ProductInfo {
-  std::string display_name;
-  SemanticVersion version;
-  std::string package_name;
-  std::string description;
-};
-
-// 512 x 512 RGBA, 8 bits per channel, rows top to bottom.
-struct WindowIcon {
-  static constexpr int kSize = 512;
-  std::span<const std::uint8_t> rgba;
-};
-
-struct AppContext {
-  ShellConfig config;
-  AssetStore assets;
-  AccessTable access;
-  WindowIcon icon;
-  ProductInfo product;
-};
 
 // Builds the context of this program. Throws on failure.
 AppContext build_app_context();

@@ -33,4 +33,8 @@ class AssetStore {
 // The store generated from the page build (defined in the generated source).
 std::span<const AssetEntry> embedded_page_assets();
 
+// The store generated from the shell's page-side scripts, src/page_scripts/*.js (defined in the
+// generated source).
+std::span<const AssetEntry> embedded_page_scripts();
+
 }  // namespace vaskel

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "bridge/glob.h"
+#include "text/glob.h"
 
 namespace vaskel {
 namespace {
@@ -82,12 +82,12 @@ bool origin_matches(const CommandGrant& grant, const Caller& caller) {
   if (grant.origin != caller.origin) return false;
   if (grant.origin == Origin::Local) return true;
   // A remote grant without an address pattern names no page, so it lets none through.
-  return grant.remote_url_pattern && glob_match(*grant.remote_url_pattern, caller.url);
+  return grant.remote_url_pattern && text_matches_glob(*grant.remote_url_pattern, caller.url);
 }
 
 bool grant_matches(const CommandGrant& grant, const Caller& caller) {
-  const bool labels_match = any_glob_matches(grant.window_patterns, caller.window_label) ||
-                            any_glob_matches(grant.webview_patterns, caller.webview_label);
+  const bool labels_match = any_text_matches_glob(grant.window_patterns, caller.window_label) ||
+                            any_text_matches_glob(grant.webview_patterns, caller.webview_label);
   return labels_match && origin_matches(grant, caller);
 }
 

@@ -1,4 +1,5 @@
 // Scripts the shell installs into its own page at document start, before any page script.
+// Their sources are the files of src/page_scripts, embedded at build time.
 #pragma once
 
 #include <string>
@@ -24,5 +25,9 @@ std::string os_facts_script(const OsFacts& facts);
 // Turns presses on elements marked data-drag-region into window moves (single press) and
 // maximise toggles (double press).
 std::string drag_support_script();
+
+// Replaces alert() (answers at once, never fails) and confirm() (resolves to the user's
+// answer) with the dialog facility's message boxes.
+std::string dialog_functions_script();
 
 }  // namespace vaskel

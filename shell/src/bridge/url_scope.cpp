@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "bridge/glob.h"
+#include "text/glob.h"
 
 namespace vaskel {
 namespace {
@@ -11,7 +11,7 @@ bool entry_matches(const nlohmann::json& entry, const std::string& url) {
   if (!entry.is_object()) return false;
   auto pattern = entry.find("url");
   return pattern != entry.end() && pattern->is_string() &&
-         glob_match(pattern->get<std::string>(), url);
+         text_matches_glob(pattern->get<std::string>(), url);
 }
 
 bool any_entry_matches(const std::vector<nlohmann::json>& entries, const std::string& url) {

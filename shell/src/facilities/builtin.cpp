@@ -2,7 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
-#include "app/app_context.h"
+#include "host/host_context.h"
 #include "host/host.h"
 
 namespace vaskel {

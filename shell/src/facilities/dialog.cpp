@@ -5,27 +5,15 @@
 #include <optional>
 #include <utility>
 
-#include "app/app_context.h"
+#include "bridge/page_scripts.h"
 #include "files/dialog_options.h"
 #include "files/file_command_error.h"
 #include "host/gobject_ptr.h"
 #include "host/host.h"
+#include "host/host_context.h"
 
 namespace vaskel {
 namespace {
-
-// alert() answers at once and never fails; confirm() resolves to the user's answer.
-constexpr char kPageScript[] = R"JS((() => {
-  const internals = window.__VASKEL_INTERNALS__;
-  const text = (args) => (args.length === 0 ? '' : String(args[0]));
-  window.alert = function alert(...args) {
-    internals.invoke('plugin:dialog|message', { message: text(args) }).catch(() => {});
-  };
-  window.confirm = async function confirm(...args) {
-    return internals.invoke('plugin:dialog|confirm', { message: text(args) });
-  };
-})();
-)JS";
 
 // ---- File choosers (main thread) ----
 
@@ -199,7 +187,7 @@ class DialogFacility final : public Facility {
       : path_scope_(std::move(path_scope)) {}
 
   std::string name() const override { return "dialog"; }
-  std::vector<std::string> page_scripts() const override { return {kPageScript}; }
+  std::vector<std::string> page_scripts() const override { return {dialog_functions_script()}; }
   void setup(Host& host) override { host_ = &host; }
 
   CommandHandler command(std::string_view command_name) override {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "host/scale_factor.h"
 
 namespace vaskel {
 namespace {
@@ -78,7 +79,7 @@ GdkWindowState surface_state(Window& window) {
   return surface ? gdk_window_get_state(surface) : GdkWindowState{};
 }
 
-int scale_of(Window& window) { return gtk_widget_get_scale_factor(GTK_WIDGET(window.gtk_window())); }
+int scale_of(Window& window) { return scale_factor_of(GTK_WIDGET(window.gtk_window())); }
 
 // Sizes and positions are answered in physical pixels.
 json physical_size(Window& window, int width, int height) {

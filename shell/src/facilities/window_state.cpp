@@ -8,8 +8,9 @@
 #include <limits>
 #include <string>
 
-#include "app/app_context.h"
+#include "host/host_context.h"
 #include "host/host.h"
+#include "host/scale_factor.h"
 #include "window_state/config_folder.h"
 #include "window_state/configure_tracker.h"
 #include "window_state/flags_argument.h"
@@ -20,8 +21,6 @@ namespace vaskel {
 namespace {
 
 // GTK works in logical pixels; the saved states are in physical ones.
-int scale_of(GtkWidget* widget) { return std::max(1, gtk_widget_get_scale_factor(widget)); }
-
 std::uint32_t physical_length(int logical, int scale) {
   const std::int64_t physical = static_cast<std::int64_t>(logical) * scale;
   return static_cast<std::uint32_t>(
@@ -54,13 +53,13 @@ class GtkWindowHandle : public WindowHandle {
   PhysicalSize inner_size() const override {
     int width = 0, height = 0;
     gtk_window_get_size(live(), &width, &height);
-    const int scale = scale_of(widget());
+    const int scale = scale_factor_of(widget());
     return {physical_length(width, scale), physical_length(height, scale)};
   }
   PhysicalPosition outer_position() const override {
     int x = 0, y = 0;
     gtk_window_get_position(live(), &x, &y);
-    const int scale = scale_of(widget());
+    const int scale = scale_factor_of(widget());
     return {physical_coordinate(x, scale), physical_coordinate(y, scale)};
   }
   bool is_maximized() const override { return gtk_window_is_maximized(live()); }
@@ -71,11 +70,11 @@ class GtkWindowHandle : public WindowHandle {
 
   void set_decorations(bool decorated) override { gtk_window_set_decorated(live(), decorated); }
   void move(PhysicalPosition position) override {
-    const int scale = scale_of(widget());
+    const int scale = scale_factor_of(widget());
     gtk_window_move(live(), logical_value(position.x, scale), logical_value(position.y, scale));
   }
   void resize(PhysicalSize size) override {
-    const int scale = scale_of(widget());
+    const int scale = scale_factor_of(widget());
     gtk_window_resize(live(), logical_length(size.width, scale),
                       logical_length(size.height, scale));
   }

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "files/path_join.h"
+#include "text/path_normalizing.h"
 
 namespace vaskel {
 namespace {
@@ -20,26 +21,7 @@ std::string current_folder() {
 }  // namespace
 
 std::string normalize_path_text(std::string_view path) {
-  const bool absolute = path_is_absolute(path);
-  std::vector<std::string_view> names;
-  while (!path.empty()) {
-    const auto slash = path.find('/');
-    const std::string_view segment = path.substr(0, slash);
-    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    if (segment.empty() || segment == ".") continue;
-    if (segment != "..")
-      names.push_back(segment);
-    else if (!names.empty() && names.back() != "..")
-      names.pop_back();
-    else if (!absolute)
-      names.push_back(segment);
-  }
-  std::string normal = absolute ? "/" : "";
-  for (const auto& name : names) {
-    if (!normal.empty() && normal.back() != '/') normal += '/';
-    normal += name;
-  }
-  return normal.empty() ? "." : normal;
+  return normal_path_text(path, UnmatchedParent::kKept);
 }
 
 std::string resolve_path(const std::vector<std::string>& paths) {

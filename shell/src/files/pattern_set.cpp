@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/glob_match.h"
+#include "text/glob.h"
 
 namespace vaskel {
 
@@ -14,7 +14,7 @@ void PatternSet::add(std::string pattern) {
 bool PatternSet::matches(const std::string& path) const {
   std::lock_guard lock(mutex_);
   return std::any_of(patterns_.begin(), patterns_.end(),
-                     [&](const std::string& pattern) { return glob_matches(pattern, path); });
+                     [&](const std::string& pattern) { return path_matches_glob(pattern, path); });
 }
 
 std::vector<std::string> PatternSet::patterns() const {

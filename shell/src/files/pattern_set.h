@@ -11,7 +11,7 @@ namespace vaskel {
 class PatternSet {
  public:
   void add(std::string pattern);
-  // Whether any pattern of the set matches `path` (see glob_matches).
+  // Whether any pattern of the set matches `path` (see path_matches_glob).
   bool matches(const std::string& path) const;
   std::vector<std::string> patterns() const;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "files/glob_match.h"
+#include "text/glob.h"
 
 namespace vaskel {
 namespace {
@@ -17,7 +17,7 @@ void add_path_patterns(const std::vector<nlohmann::json>& entries,
 
 bool any_matches(const std::vector<std::string>& patterns, const std::string& path) {
   return std::any_of(patterns.begin(), patterns.end(),
-                     [&](const std::string& pattern) { return glob_matches(pattern, path); });
+                     [&](const std::string& pattern) { return path_matches_glob(pattern, path); });
 }
 
 }  // namespace

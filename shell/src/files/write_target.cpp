@@ -47,11 +47,9 @@ bool has_parent_component(std::string_view path) {
 
 std::string write_target_path(const std::optional<std::string>& path_field) {
   if (!path_field) throw FileCommandError("missing file path");
-  const std::string decoded = percent_decode(*path_field);
-  // NUL bytes count as invalid here: no file name can hold one.
-  if (!g_utf8_validate_len(decoded.data(), decoded.size(), nullptr))
-    throw FileCommandError("path is not a valid UTF-8");
-  std::string path = looks_like_url(decoded) ? path_of_file_url(decoded) : decoded;
+  const auto decoded = percent_decode_name(*path_field, StrayPercent::kLiteral);
+  if (!decoded) throw FileCommandError("path is not a valid UTF-8");
+  std::string path = looks_like_url(*decoded) ? path_of_file_url(*decoded) : *decoded;
   if (has_parent_component(path))
     throw FileCommandError("cannot traverse directory, rewrite the path without the use of `../`");
   return path;

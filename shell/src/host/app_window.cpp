@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "app/app_context.h"
+#include "host/host_context.h"
 #include "host/navigation_rules.h"
 
 namespace vaskel {

@@ -6,9 +6,6 @@
 #include <stdexcept>
 
 #include "bridge/page_scripts.h"
-#include "facilities/builtin.h"
-#include "facilities/path.h"
-#include "facilities/window.h"
 #include "host/app_window.h"
 #include "host/automation.h"
 #include "host/bridge_transport.h"
@@ -21,15 +18,6 @@ namespace {
 
 constexpr int kWorkerThreads = 32;
 constexpr const char* kPageScriptScope = "page://localhost/*";
-constexpr const char* kBuiltinFacilities[] = {"path",  "event",     "window", "webview", "app",
-                                              "resources", "image", "menu",   "tray"};
-
-std::unique_ptr<Facility> make_host_facility(std::string_view name) {
-  if (name == "window") return make_window_facility();
-  if (name == "path") return make_path_facility();
-  return make_builtin_facility(std::string(name));
-}
-
 void add_page_script(WebKitUserContentManager* manager, const std::string& source) {
   const char* allow_list[] = {kPageScriptScope, nullptr};
   WebKitUserScript* script = webkit_user_script_new(
@@ -47,13 +35,14 @@ std::string new_invoke_key() {
 }  // namespace
 
 struct Application::State {
-  AppContext context;
-  std::vector<std::unique_ptr<Facility>> facilities;  // registered, then built-in
+  HostContext context;
+  std::vector<std::unique_ptr<Facility>> facilities;  // in registration order
   std::map<std::string, Facility*, std::less<>> facility_by_name;
   std::vector<std::unique_ptr<AppWindow>> windows;
   std::vector<std::unique_ptr<AppWindow>> closed_windows;
   std::string invoke_key = new_invoke_key();
   WebKitWebContext* web_context = nullptr;  // the default context, never freed
+  std::stop_source closing;
   std::unique_ptr<WorkerPool> workers;
   std::unique_ptr<BridgeTransport> bridge;
   bool automation = false;
@@ -64,14 +53,13 @@ ApplicationBuilder& ApplicationBuilder::facility(std::unique_ptr<Facility> facil
   return *this;
 }
 
-std::unique_ptr<Application> ApplicationBuilder::build(AppContext context) {
+std::unique_ptr<Application> ApplicationBuilder::build(HostContext context) {
   if (!gtk_init_check(nullptr, nullptr))
     throw std::runtime_error("cannot open the display (is DISPLAY set?)");
 
   auto state = std::make_unique<Application::State>();
   state->context = std::move(context);
   state->facilities = std::move(facilities_);
-  for (const char* name : kBuiltinFacilities) state->facilities.push_back(make_host_facility(name));
   for (auto& facility : state->facilities) {
     auto [_, inserted] = state->facility_by_name.emplace(facility->name(), facility.get());
     if (!inserted) throw std::runtime_error("facility registered twice: " + facility->name());
@@ -128,6 +116,10 @@ int Application::run() {
       },
       this, nullptr);
   gtk_main();
+  // Handlers still running use the facilities, the bridge and this host: they end before any
+  // of those goes. Queued requests are dropped; nobody is left to answer.
+  state_->closing.request_stop();
+  state_->workers->finish();
   for (auto& facility : state_->facilities) facility->exit();
   return 0;
 }
@@ -178,7 +170,7 @@ void Application::window_destroyed(Window* window) {
   if (windows.empty()) gtk_main_quit();
 }
 
-const AppContext& Application::context() const { return state_->context; }
+const HostContext& Application::context() const { return state_->context; }
 
 Window* Application::find_window(std::string_view label) {
   for (auto& window : state_->windows)
@@ -193,14 +185,18 @@ std::vector<Window*> Application::windows() {
 }
 
 void Application::post_to_main(std::function<void()> work) {
-  auto* job = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  // Always through the queue: once the loop has ended, any thread could take the main
+  // context and would run the work itself, off the main thread.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(work)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
+
+std::stop_token Application::closing() const { return state_->closing.get_token(); }
 
 }  // namespace vaskel

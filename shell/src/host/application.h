@@ -1,12 +1,12 @@
-// The window-and-web-view host: takes facilities in order, builds the application from an
-// AppContext, creates the configured windows once the loop is ready and runs the loop.
+// The window-and-web-view host: takes facilities in order, builds the application from a
+// HostContext, creates the configured windows once the loop is ready and runs the loop.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/app_context.h"
+#include "host/host_context.h"
 #include "host/facility.h"
 #include "host/host.h"
 
@@ -17,9 +17,9 @@ class Application;
 class ApplicationBuilder {
  public:
   ApplicationBuilder& facility(std::unique_ptr<Facility> facility);
-  // Initialises the facilities in registration order (after them the host's built-in ones).
+  // Initialises the facilities in registration order.
   // Throws std::runtime_error with a description when the application cannot be built.
-  std::unique_ptr<Application> build(AppContext context);
+  std::unique_ptr<Application> build(HostContext context);
 
  private:
   std::vector<std::unique_ptr<Facility>> facilities_;
@@ -30,13 +30,15 @@ class Application final : public Host {
   ~Application() override;
 
   // Runs the GUI loop on the calling thread until the last window has closed; returns the
-  // exit status. Ends the process with 101 when a window cannot be created.
+  // exit status. Ends the process with 101 when a window cannot be created. Before it
+  // returns, every command handler has ended: those still running were told to stop.
   int run();
 
-  const AppContext& context() const override;
+  const HostContext& context() const override;
   Window* find_window(std::string_view label) override;
   std::vector<Window*> windows() override;
   void post_to_main(std::function<void()> work) override;
+  std::stop_token closing() const override;
 
  private:
   friend class ApplicationBuilder;

@@ -1,6 +1,6 @@
 #include "host/command_identifier.h"
 
-#include <glib.h>
+#include "text/percent_decoding.h"
 
 namespace vaskel {
 namespace {
@@ -20,13 +20,10 @@ std::optional<CommandIdentifier> parse_command_identifier(std::string_view ident
 
 std::optional<std::string> command_from_bridge_uri(std::string_view uri) {
   if (!uri.starts_with(kBridgeOrigin)) return std::nullopt;
-  std::string encoded(uri.substr(kBridgeOrigin.size()));
-  // GLib reads C strings: a NUL would cut the address short and name another command.
-  if (encoded.empty() || encoded.find_first_of(std::string_view("?#/\0", 4)) != std::string::npos)
+  const std::string_view encoded = uri.substr(kBridgeOrigin.size());
+  if (encoded.empty() || encoded.find_first_of(std::string_view("?#/\0", 4)) != std::string_view::npos)
     return std::nullopt;
-  g_autofree char* decoded = g_uri_unescape_string(encoded.c_str(), nullptr);
-  if (!decoded || !g_utf8_validate(decoded, -1, nullptr)) return std::nullopt;
-  return std::string(decoded);
+  return percent_decode_name(encoded, StrayPercent::kRefused);
 }
 
 }  // namespace vaskel

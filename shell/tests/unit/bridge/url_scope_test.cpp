@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "bridge/access_table.h"
-#include "bridge/glob.h"
 #include "bridge/url_scope.h"
 
 namespace vaskel {
@@ -65,25 +64,6 @@ TEST(UrlScope, AGrantsCommandScopeAddsAddressesAndDenialsOfItsOwn) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(url_in_scope(global, c.command_scope, c.url), c.allowed) << c.url;
-}
-
-TEST(Glob, MatchesWildcardsAcrossSlashesAndNeverPastANul) {
-  struct Case {
-    std::string pattern;
-    std::string text;
-    bool matches;
-  };
-  const Case cases[] = {
-      {"main", "main", true},
-      {"main", "main2", false},
-      {"editor-*", "editor-", true},
-      {"editor-?", "editor-12", false},
-      {"[a-c]x", "bx", true},
-      {"https://*", "https://a/b/c", true},
-      {"https://*", std::string("https://a\0b", 11), false},
-      {std::string("main\0*", 6), "main", false},
-  };
-  for (const auto& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.matches) << c.pattern;
 }
 
 }  // namespace

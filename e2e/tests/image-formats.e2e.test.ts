@@ -1,0 +1,177 @@
+// Every image format the web view reads goes through import and export in the real app: one
+// picture of four flat quadrants, coded by ImageMagick in each format (and written by hand as
+// SVG), gets a thumbnail and is exported framed at its own size, with its colours.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterAll, beforeAll, describe, expect, it } from 'vitest';
+import { launchApp, type AppSession } from '../harness/app.js';
+import { pixelAt, readPng, type Bitmap, type Rgba } from '../harness/images.js';
+import {
+  clearGallery,
+  click,
+  consoleErrors,
+  exportInto,
+  galleryCards,
+  importFiles,
+  recordConsoleErrors,
+} from '../harness/page-ui.js';
+
+// The picture: 40 x 30 in four quadrants.
+const QUADRANTS: Array<{ name: string; colour: string; x: number; y: number }> = [
+  { name: 'top left', colour: 'red', x: 10, y: 7 },
+  { name: 'top right', colour: 'lime', x: 30, y: 7 },
+  { name: 'bottom left', colour: 'blue', x: 10, y: 22 },
+  { name: 'bottom right', colour: 'white', x: 30, y: 22 },
+];
+
+// ImageMagick options that code the picture in each format.
+const CODED: Array<{ format: string; file: string; options: string[] }> = [
+  { format: 'baseline JPEG', file: 'baseline.jpg', options: ['-quality', '95', '-sampling-factor', '1x1'] },
+  { format: 'progressive JPEG', file: 'progressive.jpg', options: ['-quality', '95', '-interlace', 'JPEG'] },
+  { format: 'grey JPEG', file: 'grey.jpg', options: ['-colorspace', 'Gray', '-quality', '95'] },
+  { format: 'CMYK JPEG', file: 'cmyk.jpg', options: ['-colorspace', 'CMYK', '-quality', '95'] },
+  { format: '8-bit PNG', file: 'rgb8.png', options: ['-define', 'png:format=png24'] },
+  { format: '16-bit PNG', file: 'rgb16.png', options: ['-depth', '16', '-define', 'png:format=png48'] },
+  { format: 'GIF', file: 'palette.gif', options: [] },
+  { format: 'WebP', file: 'lossy.webp', options: ['-quality', '90'] },
+  { format: 'AVIF', file: 'lossy.avif', options: ['-quality', '90'] },
+  { format: 'BMP', file: 'plain.bmp', options: ['-type', 'TrueColor'] },
+];
+
+const SVG_RECTS =
+  '<rect width="20" height="15" fill="#f00"/><rect x="20" width="20" height="15" fill="#0f0"/>' +
+  '<rect y="15" width="20" height="15" fill="#00f"/><rect x="20" y="15" width="20" height="15" fill="#fff"/>';
+const svg = (attributes: string) => `<svg xmlns="http://www.w3.org/2000/svg" ${attributes}>${SVG_RECTS}</svg>`;
+
+// SVG by hand: its size from its width and height, from one of them and its view box, from its
+// view box alone, or from nothing (the web view's 300 by 150).
+const DRAWN: Array<{ format: string; file: string; text: string; scale: number; width: number; height: number }> = [
+  { format: 'SVG', file: 'sized.svg', text: svg('width="40" height="30"'), scale: 1, width: 40, height: 30 },
+  { format: 'SVG, width and view box', file: 'width-only.svg', text: svg('width="80" viewBox="0 0 40 30"'), scale: 2, width: 80, height: 60 },
+  { format: 'SVG, view box only', file: 'view-box.svg', text: svg('viewBox="0 0 40 30"'), scale: 1, width: 40, height: 30 },
+  { format: 'SVG without a size', file: 'no-size.svg', text: svg(''), scale: 1, width: 300, height: 150 },
+];
+
+// The smallest frame of 5:4 around a landscape picture, and where the picture lies on it.
+function framed(width: number, height: number): { width: number; height: number; x: number; y: number } {
+  const ch = Math.max(height, width / 1.25);
+  const cw = Math.max(width, ch * 1.25);
+  const [W, H] = [Math.floor(cw + 0.5), Math.floor(ch + 0.5)];
+  return { width: W, height: H, x: (W - width) / 2, y: (H - height) / 2 };
+}
+
+const distance = (a: Rgba, b: Rgba) => Math.max(...a.map((value, i) => Math.abs(value - b[i])));
+
+interface Case {
+  format: string;
+  file: string;
+  width: number;
+  height: number;
+  // The colour expected at each quadrant's centre, at the picture's own scale.
+  quadrant(index: number): Rgba;
+  scale: number;
+}
+
+describe('image formats', () => {
+  let session: AppSession;
+  let work: string;
+  const cases: Case[] = [];
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), 'vaskel-formats-'));
+    const area = (colour: string) => ['-size', '20x15', `xc:${colour}`];
+    const picture = [
+      ...area('red'), ...area('lime'), '+append',
+      '(', ...area('blue'), ...area('white'), '+append', ')', '-append',
+    ];
+    for (const { format, file, options } of CODED) {
+      const path = join(work, file);
+      execFileSync('convert', [...picture, ...options, path]);
+      // What ImageMagick itself decodes from the file, as the reference colours.
+      const reference = join(work, `${file}.reference.png`);
+      execFileSync('convert', [path, '-colorspace', 'sRGB', '-depth', '8', `png32:${reference}`]);
+      const decoded = readPng(reference);
+      cases.push({ format, file, width: 40, height: 30, scale: 1, quadrant: (i) => pixelAt(decoded, QUADRANTS[i].x, QUADRANTS[i].y) });
+    }
+    const svgColours: Rgba[] = [[255, 0, 0, 255], [0, 255, 0, 255], [0, 0, 255, 255], [255, 255, 255, 255]];
+    for (const { format, file, text, scale, width, height } of DRAWN) {
+      writeFileSync(join(work, file), text);
+      cases.push({ format, file, width, height, scale, quadrant: (i) => svgColours[i] });
+    }
+    session = await launchApp();
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  it('imports each format with a thumbnail of its size and exports it framed, in its colours', async () => {
+    await recordConsoleErrors(session.driver);
+    await importFiles(session.driver, cases.map(({ file }) => join(work, file)));
+    const cards = await galleryCards(session.driver);
+    expect(cards.map(({ name, width, height }) => `${name} ${width}x${height}`)).toEqual(
+      cases.map(({ file, width, height }) => `${file.replace(/\.[^.]+$/, '')} ${width}x${height}`),
+    );
+
+    await click(session.driver, 'selectAllBtn');
+    const out = join(work, 'out');
+    mkdirSync(out);
+    expect(await exportInto(session, out)).toBe(`Exported ${cases.length}/${cases.length} images.`);
+    expect(await consoleErrors(session.driver)).toEqual([]);
+
+    const report = (entry: Case, png: Bitmap) => {
+      const frame = framed(entry.width, entry.height);
+      const problems: string[] = [];
+      if (png.width !== frame.width || png.height !== frame.height) {
+        problems.push(`${png.width}x${png.height}, not ${frame.width}x${frame.height}`);
+        return problems;
+      }
+      const corners: Array<[number, number]> = [[0, 0], [png.width - 1, png.height - 1]];
+      for (const [x, y] of corners) {
+        if (distance(pixelAt(png, x, y), [0, 0, 0, 255]) > 0) problems.push(`frame at ${x},${y} is ${pixelAt(png, x, y)}`);
+      }
+      QUADRANTS.forEach(({ name, x, y }, index) => {
+        const at = [frame.x + x * entry.scale, frame.y + y * entry.scale].map(Math.floor) as [number, number];
+        const seen = pixelAt(png, ...at);
+        const expected = entry.quadrant(index);
+        if (distance(seen, expected) > 4) problems.push(`${name} is ${seen}, not ${expected}`);
+      });
+      return problems;
+    };
+    const results = Object.fromEntries(
+      cases.map((entry) => {
+        const png = readPng(join(out, entry.file.replace(/\.[^.]+$/, '-vaskel.png')));
+        return [entry.format, report(entry, png)];
+      }),
+    );
+    expect(results).toEqual(Object.fromEntries(cases.map(({ format }) => [format, []])));
+    await clearGallery(session);
+  });
+
+  it('still refuses with "Image load failed" a file that nothing decodes, or whose pixels the page may not read', async () => {
+    const tiff = join(work, 'scan.tif');
+    execFileSync('convert', ['-size', '40x30', 'xc:red', tiff]);
+    const broken = join(work, 'broken.svg');
+    writeFileSync(broken, '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><rect');
+    // Web content drawn by an SVG taints what it is drawn on.
+    const webContent = join(work, 'web-content.svg');
+    writeFileSync(
+      webContent,
+      '<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30"><foreignObject width="40" height="30">' +
+        '<div xmlns="http://www.w3.org/1999/xhtml">text</div></foreignObject></svg>',
+    );
+    await recordConsoleErrors(session.driver);
+    await importFiles(session.driver, [tiff, broken, webContent], 0);
+    await session.driver.wait(async () => (await consoleErrors(session.driver)).length >= 3, 30_000, 'no import errors');
+    expect(await consoleErrors(session.driver)).toEqual([
+      'Error generating thumbnail for scan.tif Error: Image load failed',
+      'Error generating thumbnail for broken.svg Error: Image load failed',
+      'Error generating thumbnail for web-content.svg Error: Image load failed',
+    ]);
+    // The store holds no image: the drop zone shows.
+    expect(await session.driver.executeScript("return document.getElementById('dropzone').style.display")).toBe('flex');
+  });
+});

@@ -1,0 +1,132 @@
+// Gallery thumbnails in the image worker: the image reduced to the thumbnail's size, drawn onto
+// a canvas of the thumbnail's size and encoded as JPEG. A large baseline JPEG is reduced from
+// its 8 x 8 block averages (an eighth of its size, several times faster than decoding it),
+// decoded while the file is still being read; another JPEG without an orientation tag is
+// decoded straight to the reduced size; anything else, and an image that the page decoded itself
+// (SVG), is decoded whole and reduced by the decoder's own resampling.
+import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
+import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
+import { shrinkByArea } from '../pixels/areaResample';
+import { createCanvas } from '../pixels/canvas';
+import { decodeImage } from '../pixels/imageDecoding';
+import { orientUpright, swapsSides } from '../pixels/pixelOrientation';
+import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
+
+function dataUrlOf(blob: Blob): Promise<string> {
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(reader.result as string);
+    reader.onerror = () => reject(reader.error);
+    reader.readAsDataURL(blob);
+  });
+}
+
+function reducedOptions(size: ThumbnailSize): ImageBitmapOptions {
+  return { resizeWidth: Math.ceil(size.drawWidth), resizeHeight: Math.ceil(size.drawHeight), resizeQuality: 'high' };
+}
+
+interface ReducedImage {
+  image: ImageBitmap;
+  size: ThumbnailSize;
+}
+
+// The upright size of the JPEG, its thumbnail's size and the drawing size rounded up.
+function thumbnailGeometry(header: JpegHeader) {
+  const [width, height] = swapsSides(header.orientation) ? [header.height, header.width] : [header.width, header.height];
+  const size = thumbnailSize(width, height);
+  return { width, height, size, target: { width: Math.ceil(size.drawWidth), height: Math.ceil(size.drawHeight) } };
+}
+
+// Whether the block averages (an eighth of the size) hold enough pixels for the thumbnail.
+function blockAveragesSuffice(header: JpegHeader): boolean {
+  const { width, height, size, target } = thumbnailGeometry(header);
+  return size.width > 0 && size.height > 0 && Math.ceil(width / 8) >= target.width && Math.ceil(height / 8) >= target.height;
+}
+
+// Reads the file behind `url` as it arrives, its block averages decoded along when they will
+// do. Every failure to read is "Image load failed".
+async function readFile(url: string): Promise<JpegEighthReader> {
+  try {
+    const response = await fetch(url);
+    if (!response.ok) throw new Error(`HTTP ${response.status}`);
+    const reader = new JpegEighthReader(blockAveragesSuffice, Number(response.headers.get('content-length')) || 0);
+    if (!response.body) {
+      reader.add(new Uint8Array(await response.arrayBuffer()));
+      return reader;
+    }
+    const pieces = response.body.getReader();
+    for (let piece = await pieces.read(); !piece.done; piece = await pieces.read()) reader.add(piece.value);
+    return reader;
+  } catch {
+    throw new Error('Image load failed');
+  }
+}
+
+// The JPEG through its block averages, turned upright and shrunk by area to the drawing size
+// (rounded up); null when they do not serve.
+async function fromBlockAverages(reader: JpegEighthReader): Promise<ReducedImage | null> {
+  const header = reader.header;
+  if (!header || !blockAveragesSuffice(header)) return null;
+  const eighth = reader.finish();
+  if (!eighth) return null;
+  const { size, target } = thumbnailGeometry(header);
+  const shrunk = shrinkByArea(orientUpright(eighth, header.orientation), target.width, target.height);
+  return { image: await createImageBitmap(new ImageData(shrunk.rgba, shrunk.width, shrunk.height)), size };
+}
+
+// The image decoded by the web view at the thumbnail's drawing size (rounded up), or null when
+// the thumbnail is empty.
+async function decodedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
+  // The whole file: a camera's EXIF block can be larger than the head that other checks read.
+  const header = readJpegHeader(bytes);
+  const file = new Blob([bytes]);
+  if (header && header.orientation === 1) {
+    const size = thumbnailSize(header.width, header.height);
+    if (size.width > 0 && size.height > 0) {
+      const options = reducedOptions(size);
+      const image = await decodeImage(file, options);
+      if (image.width === options.resizeWidth && image.height === options.resizeHeight) return { image, size };
+      image.close();
+    }
+  }
+  return reducedWhole(await decodeImage(file));
+}
+
+// A whole decoded image reduced by the decoder's own resampling (and then closed), or null when
+// the thumbnail is empty.
+async function reducedWhole(image: ImageBitmap): Promise<ReducedImage | null> {
+  try {
+    const size = thumbnailSize(image.width, image.height);
+    if (size.width === 0 || size.height === 0) return null;
+    return { image: await createImageBitmap(image, reducedOptions(size)), size };
+  } finally {
+    image.close();
+  }
+}
+
+export async function thumbnailOfUrl(url: string): Promise<string> {
+  const file = await readFile(url);
+  return thumbnailOf((await fromBlockAverages(file)) ?? (await decodedImage(file.bytes())));
+}
+
+// The thumbnail of an image that the page decoded; the bitmap is closed.
+export async function thumbnailOfBitmap(bitmap: ImageBitmap): Promise<string> {
+  return thumbnailOf(await reducedWhole(bitmap));
+}
+
+// The reduced image drawn at the thumbnail's size and coded as a JPEG data URL.
+async function thumbnailOf(reduced: ReducedImage | null): Promise<string> {
+  try {
+    const surface = createCanvas();
+    if (!surface) throw new Error('Canvas context failed');
+    if (!reduced) return 'data:,';
+    const { image, size } = reduced;
+    const { canvas, context } = surface;
+    canvas.width = size.width;
+    canvas.height = size.height;
+    context.drawImage(image, 0, 0, size.drawWidth, size.drawHeight);
+    return dataUrlOf(await (canvas as OffscreenCanvas).convertToBlob({ type: 'image/jpeg', quality: THUMBNAIL_QUALITY }));
+  } finally {
+    reduced?.image.close();
+  }
+}

@@ -1,0 +1,91 @@
+// Frames the chosen images and writes them as PNG files into a folder the user picks.
+import { processImage, type ProcessingOptions } from '../../lib/pipeline/imageProcessor';
+import { collisionKey, exportFileName } from '../../lib/shell/fileNames';
+import { joinPath, pickExportFolder, writeFile } from '../../lib/shell/shellFiles';
+import { getAppState, type ProcessedFile } from '../../lib/store/appState';
+import type { LoadingOverlay } from '../components/loading-overlay';
+
+// The selected images in the order they were selected, or every image when none is selected.
+export function filesToExportFrom(
+  files: readonly ProcessedFile[],
+  selectedIndices: ReadonlySet<number>,
+): ProcessedFile[] {
+  if (selectedIndices.size === 0) return [...files];
+  return [...selectedIndices]
+    .map((index) => files[index])
+    .filter((processed): processed is ProcessedFile => processed !== undefined);
+}
+
+// `taken` holds the keys of the names this export has written to: no file of the export is
+// replaced by a later one. A name is taken once its write is sent, since a write that reports a
+// failure may still have replaced the file. A cancel abandons the file until its write is sent; a
+// write once sent is awaited, and the shell lands it whole or not at all.
+async function exportOne(
+  file: File,
+  folder: string,
+  options: ProcessingOptions,
+  taken: Set<string>,
+  cancelled: AbortSignal,
+): Promise<void> {
+  const bytes = await processImage(file, options, cancelled);
+  const name = exportFileName(file.name, taken);
+  const path = await joinPath(folder, name);
+  cancelled.throwIfAborted();
+  taken.add(collisionKey(name));
+  await writeFile(path, bytes);
+}
+
+async function writeAll(
+  filesToExport: readonly ProcessedFile[],
+  folder: string,
+  options: ProcessingOptions,
+  overlay: LoadingOverlay,
+  cancelled: AbortSignal,
+): Promise<number> {
+  let successCount = 0;
+  const taken = new Set<string>();
+  for (const { file } of filesToExport) {
+    if (cancelled.aborted) break;
+    try {
+      await exportOne(file, folder, options, taken, cancelled);
+      successCount += 1;
+      overlay.setProgress(successCount, filesToExport.length);
+    } catch (error) {
+      if (error === cancelled.reason) break;
+      console.error(`Failed to process ${file.name}:`, error);
+    }
+  }
+  return successCount;
+}
+
+function finalMessage(successCount: number, total: number, cancelled: AbortSignal): string {
+  return cancelled.aborted
+    ? `Export cancelled: ${successCount} of ${total} images written.`
+    : `Exported ${successCount}/${total} images.`;
+}
+
+export async function exportBatch(overlay: LoadingOverlay): Promise<void> {
+  const { files, selectedIndices, processingOptions } = getAppState();
+  if (files.length === 0) {
+    alert('No files selected.');
+    return;
+  }
+  const filesToExport = filesToExportFrom(files, selectedIndices);
+  try {
+    const folder = await pickExportFolder();
+    if (folder === null) return;
+    overlay.setMessage('Exporting images...');
+    overlay.setProgress(0, filesToExport.length);
+    overlay.show();
+    const cancelled = overlay.offerCancel();
+    const successCount = await writeAll(filesToExport, folder, processingOptions, overlay, cancelled);
+    alert(finalMessage(successCount, filesToExport.length, cancelled));
+  } catch (error) {
+    console.error('Batch export failed:', error);
+    alert('Batch export failed. Check console.');
+  } finally {
+    overlay.withdrawCancel();
+    overlay.hide();
+    overlay.setMessage('Processing images...');
+  }
+}
