@@ -120,15 +120,21 @@ async function waitForDriver(port: number, driverProcess: ChildProcess): Promise
 }
 
 export async function findMainWindow(sandbox: Sandbox, timeoutSeconds = 20): Promise<string> {
-  const result = await run(
-    'xdotool',
-    ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
-    sandbox.env,
-    timeoutSeconds * 1000,
-  );
-  const id = result.stdout.trim().split('\n').filter(Boolean).pop();
-  if (!id) throw new Error('the main window did not appear');
-  return id;
+  const deadline = Date.now() + timeoutSeconds * 1000;
+  // xdotool gives up with an X error when a window goes away while it reads it (a starting
+  // app makes and drops short-lived windows): look again until the time is up.
+  do {
+    const result = await run(
+      'xdotool',
+      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
+      sandbox.env,
+      Math.max(1_000, deadline - Date.now()),
+    );
+    const id = result.stdout.trim().split('\n').filter(Boolean).pop();
+    if (id) return id;
+    await sleep(100);
+  } while (Date.now() < deadline);
+  throw new Error('the main window did not appear');
 }
 
 // Launches the app under WebDriver in `sandbox` (a new one when none is given) and waits

@@ -94,6 +94,14 @@ export async function dialogAppears(session: AppWindow, title: string, waitMs: n
   }
 }
 
+// Closes the dialog of this title that is open or about to open with Escape, and waits until
+// it is gone.
+export async function dismissDialog(session: AppWindow, title: string): Promise<void> {
+  const id = await waitForDialog(session, title);
+  await pressKeys(session.sandbox, id, 'Escape');
+  await waitForWindowGone(session, title, id);
+}
+
 // ---- Keys ----
 
 // Activates a dialog and presses keys in it (xdotool key names, e.g. "alt+o", "Escape").
@@ -173,9 +181,7 @@ export async function chooseAllFilesIn(session: AppWindow, folder: string): Prom
 }
 
 export async function cancelFolderChooser(session: AppWindow): Promise<void> {
-  const id = await waitForDialog(session, FOLDER_CHOOSER_TITLE);
-  await pressKeys(session.sandbox, id, 'Escape');
-  await waitForWindowGone(session, FOLDER_CHOOSER_TITLE, id);
+  await dismissDialog(session, FOLDER_CHOOSER_TITLE);
 }
 
 // Sends the page's folder request, drives the chooser and returns the request's outcome:

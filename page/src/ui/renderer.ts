@@ -16,6 +16,7 @@ import { GalleryComponent } from './components/gallery';
 import { LoadingOverlay } from './components/loading-overlay';
 import { PreviewComponent } from './components/preview';
 import { ExportSettingsComponent } from './components/settings';
+import { carriesFiles, DROPPED_FILES_OFFERED, filesComeByOffer } from './file-drop';
 import { elementFromMarkup } from './markup/gallery-markup';
 import { previewMarkup } from './markup/preview-markup';
 import { wireSelectAllKey } from './select-all-key';
@@ -95,6 +96,8 @@ function logFailure(what: string): (error: unknown) => void {
 // Images chosen or dropped while an import or export runs are not imported.
 function importFiles(list: FileList | null | undefined, { overlay, tasks }: PageRefs): void {
   const files = imageFilesOf(list);
+  // Nothing to import takes no turn, or it would turn away a drop that comes right after it.
+  if (files.length === 0) return;
   tasks.runAlone(() => handleFiles(files, overlay)).catch(logFailure('Import failed:'));
 }
 
@@ -148,26 +151,50 @@ function wireFileInput(page: PageRefs): void {
 }
 
 function wireDropZone(page: PageRefs): void {
-  const { dropzone, tasks } = page;
-  dropzone.addEventListener('dragover', (event) => {
+  const { dropzone, fileInput, tasks } = page;
+  let awaitingOffer = false;
+  // The web view takes the answer to a dragenter for the answer at that point (it sends no
+  // dragover with it): a drop right after the pointer crossed into the zone or one of its
+  // children is accepted only if dragenter accepts it as well.
+  const acceptDrag = (event: DragEvent) => {
     // Refused like a drop elsewhere while an import or export runs.
     if (tasks.busy) return;
     event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
+  };
+  // Moving between the zone and the texts inside it sends dragenter on the element entered before
+  // dragleave on the one left: such a dragleave is no leaving of the zone.
+  let entered: EventTarget | null = null;
+  dropzone.addEventListener('dragenter', (event) => {
+    entered = event.target;
+    acceptDrag(event);
   });
-  dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
+  dropzone.addEventListener('dragover', acceptDrag);
+  dropzone.addEventListener('dragleave', (event) => {
+    const withinZone = entered !== null && entered !== event.target;
+    entered = null;
+    if (!withinZone) dropzone.classList.remove('dragover');
+  });
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
+    entered = null;
     dropzone.classList.remove('dragover');
-    importFiles(event.dataTransfer?.files, page);
+    awaitingOffer = !tasks.busy && filesComeByOffer(event);
+    if (!awaitingOffer) importFiles(event.dataTransfer?.files, page);
+  });
+  // The offered files come through the file input's change, as chosen files do; an offer that
+  // arrives once an import or export has started is let go.
+  window.addEventListener(DROPPED_FILES_OFFERED, () => {
+    if (!awaitingOffer) return;
+    awaitingOffer = false;
+    if (!tasks.busy) fileInput.click();
   });
 }
 
 // Files dropped anywhere but the drop zone are refused, so the web view never replaces the page
 // with the dropped file.
 function refuseStrayFileDrops(): void {
-  const carriesFiles = (event: DragEvent): boolean =>
-    event.dataTransfer?.types.includes('Files') ?? false;
   document.addEventListener('dragover', (event) => {
     if (event.defaultPrevented || !carriesFiles(event)) return;
     event.preventDefault();
