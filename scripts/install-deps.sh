@@ -11,7 +11,8 @@ packages=(
   # tests
   libgtest-dev xvfb openbox xdotool wmctrl x11-utils webkit2gtk-driver
   desktop-file-utils appstream dbus-x11 at-spi2-core
-  python3 python3-gi gir1.2-gtk-3.0   # reads message-box texts from the clipboard in tests
+  python3 python3-gi gir1.2-gtk-3.0   # message-box texts from the clipboard, the drag source, in tests
+  gir1.2-atspi-2.0   # reads the page's accessibility tree (AT-SPI) in tests
   clang libclang-rt-14-dev
   libjpeg-turbo-progs imagemagick   # cjpeg/djpeg and convert make and check test images
   # benchmarks: the reference tools measured beside us

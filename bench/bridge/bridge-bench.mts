@@ -86,13 +86,14 @@ async function pageWrites(driver: WebDriver, path: string, runs: number): Promis
   );
 }
 
-// dd copying the page's file to a new one in the same folder, start to exit of the process.
+// dd copying the page's file to a new one in the same folder and flushing it to disk, as the
+// shell's write does before it renames its file into place; start to exit of the process.
 function ddWrites(source: string, target: string, runs: number): number[] {
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
     rmSync(target, { force: true });
     const start = process.hrtime.bigint();
-    const dd = spawnSync('dd', [`if=${source}`, `of=${target}`, 'bs=1M', 'status=none']);
+    const dd = spawnSync('dd', [`if=${source}`, `of=${target}`, 'bs=1M', 'conv=fsync', 'status=none']);
     times.push(Number(process.hrtime.bigint() - start) / 1e6);
     if (dd.status !== 0) throw new Error(`dd failed: ${dd.stderr.toString()}`);
   }
@@ -137,7 +138,7 @@ async function main(): Promise<void> {
     const limit = 1.5 * ddMedian + 150;
     console.log(`50 MB write, median of ${WRITE_RUNS} runs (same folder, same bytes: ${same ? 'yes' : 'NO'})`);
     console.log(`  plugin:fs|write_file from the page    ${ms(pageMedian)}  ${runs(page.writes)}`);
-    console.log(`  dd bs=1M                              ${ms(ddMedian)}  ${runs(dd)}`);
+    console.log(`  dd bs=1M conv=fsync                   ${ms(ddMedian)}  ${runs(dd)}`);
     console.log(`  target: at most 1.5 x dd + 150 ms = ${ms(limit)}: ${pageMedian <= limit ? 'met' : 'NOT met'}`);
     console.log(`  for comparison, the same body refused unread ${ms(summary(page.transfers).median)}  ${runs(page.transfers)}`);
   } finally {

@@ -1,203 +1,193 @@
-// Imports and exports 24-megapixel photos through the real UI and sets the figures beside
-// libvips and ImageMagick doing the same framing in the same run. See run.sh.
-import { mkdirSync, mkdtempSync, rmSync, symlinkSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+// Imports and exports camera-like photos made from real photographs through the real UI, and sets
+// every figure beside sharp, the vips command line and ImageMagick doing the same framing in the
+// same run, just before and just after each of the app's exports. See run.sh.
+import { mkdtempSync, rmSync } from 'node:fs';
+import { availableParallelism, tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
-import { launchApp, type AppSession } from '../../e2e/harness/app.js';
-import { max, mean, printFigures, type Figure } from './figures.js';
-import { PROBE_INTERVAL_MS, progressSteps, progressTexts, readProbe, resetProbe, stallPlace, waitForOverlayCycle } from './page-probe.js';
-import { benchPhotos, type Photo } from './photos.js';
-import { magickDefaultSize, magickSolid, vipsBlurred, vipsSolid, type ToolRun } from './reference-tools.js';
-import { chooseFiles, dismissMessageBox, exportInto, selectAll, useBlurredBackground, waitForCards, writtenFiles } from './ui-steps.js';
-import { peakMegabytes, resetPeak, residentMegabytes, webProcessPid } from './web-process.js';
+import { launchApp } from '../../e2e/harness/app.js';
+import { describePhase, importPhotos, inputFiles, startBenchApp, type BenchApp, type Phase } from './app-phases.js';
+import { exportWithReferences, printPerPhoto, sharpFast, sharpMean, type ExportRun } from './export-runs.js';
+import { printFigures, printVerdicts, Summary, sum, type Figure } from './figures.js';
+import { loadAverage, loadNote } from './load.js';
+import { photoLibrary, type Photo, type PhotoLibrary } from './photos.js';
+import { benchPreview } from './preview-bench.js';
+import { magickDefaultSize, type Background } from './reference-tools.js';
+import { readSettings } from './settings.js';
+import { exportFigures, memoryFigures, sizeFigure, stallFigure, thumbnailFigures } from './target-figures.js';
+import { selectAll, useBlurredBackground } from './ui-steps.js';
 
-const PHOTO_COUNT = Number(process.env.BENCH_PHOTOS ?? 4);
-const CACHE = process.env.BENCH_CACHE ?? join(tmpdir(), 'vaskel-bench-export');
-const PHASE_TIMEOUT_MS = 15 * 60_000;
-const IDLE_PROBE_MS = 3000;
-// BENCH_REFERENCES=0 leaves out the reference tools (quick runs while working on the app);
-// the targets that compare with them are then not judged.
-const WITH_REFERENCES = process.env.BENCH_REFERENCES !== '0';
+const settings = readSettings(process.env);
+const summary = new Summary();
+const SECTION = { solid24: 1, blur24: 2, photo96: 3, memory24: 4, memory96: 4.5, thumbnails: 5, stalls: 6, preview: 6.5, plasma: 7 };
 
-interface References {
-  vipsSolid: ToolRun[];
-  vipsBlurred: ToolRun[];
-  magickDefault: ToolRun[];
-  magickLevel1: ToolRun[];
+const exportRuns: ExportRun[] = [];
+
+async function exportRun(app: BenchApp, photos: Photo[], sample: Photo[], background: Background, work: string, name: string) {
+  const run = await exportWithReferences(app, settings.references, photos, sample, background, work, name);
+  exportRuns.push(run);
+  return run;
 }
 
-// libvips on every photo, added to `runs`. It runs just before and just after each of the app's
-// exports (while the app sits idle), so that both meet the same load on a shared machine.
-async function runVips(
-  job: (photo: Photo, work: string) => Promise<ToolRun>,
-  photos: Photo[],
-  work: string,
-  runs: ToolRun[],
-): Promise<void> {
-  if (!WITH_REFERENCES) return;
-  for (const photo of photos) runs.push(await job(photo, work));
+function printSharpSettings(): void {
+  const report = exportRuns.map((run) => run.rounds[0].sharpFast).find(Boolean);
+  if (!report) return;
+  console.log(`\nsharp: ${report.versions}; concurrency ${report.threads} threads, all cores (on glibc without`);
+  console.log('  jemalloc sharp takes 1 thread unless told); cache off; "compression 1" = compressionLevel 1 and');
+  console.log('  adaptiveFiltering false; "its defaults" = compressionLevel 6, adaptiveFiltering false');
 }
 
-async function runMagick(photos: Photo[], work: string, refs: References): Promise<void> {
-  if (!WITH_REFERENCES) return;
-  console.log('ImageMagick on the same framing ...');
-  for (const photo of photos) {
-    refs.magickLevel1.push(await magickSolid(photo, work, 1));
-    refs.magickDefault.push(await magickSolid(photo, work));
+// ImageMagick's default level on the app's files (the same pixels), as 8-bit RGBA like ours;
+// NaN when ImageMagick is left out.
+async function magickBytes(files: Phase['files'], work: string): Promise<number> {
+  if (settings.references !== 'all') return NaN;
+  console.log(`\nImageMagick re-encoding the app's files of ${files.map((file) => file.label).join(', ')} at its default level ...`);
+  const sizes: number[] = [];
+  for (const [index, file] of files.entries()) sizes.push(await magickDefaultSize(file.path, work, `${index}.png`));
+  return sum(sizes);
+}
+
+// The framed preview of the imported photos with a solid frame, then with the blurred background
+// (switched on in the settings panel for this and off again).
+async function previewPhotos(app: BenchApp, inputs: string[]): Promise<void> {
+  const names = inputs.map((input) => basename(input));
+  const figures = await benchPreview(app.session, names, 'solid frame');
+  await useBlurredBackground(app.session.driver, true);
+  figures.push(...(await benchPreview(app.session, names, 'blurred background')));
+  await useBlurredBackground(app.session.driver, false);
+  summary.add(SECTION.preview, `Target 7: the framed preview of the ${names.length} 24 MP photos, window of 900 x 600`, figures);
+}
+
+// The ten 24 MP photos: import, the preview, solid and blurred export; then the thumbnail photos'
+// import.
+async function session24(library: PhotoLibrary, work: string): Promise<void> {
+  const { cases } = settings;
+  const exporting = cases.has('solid24') || cases.has('blur24');
+  const importing = exporting || cases.has('preview');
+  const photos = importing ? await library.set24(settings.photoCount) : [];
+  const thumbnailPhotos = cases.has('thumbs') ? await library.thumbnailPhotos() : [];
+  // The slower references (sharp at its defaults, the vips command line, ImageMagick) run on the
+  // first landscape photo and the upright one only.
+  const sample = photos.slice(0, 2);
+  console.log('\nstarting the app for the 24 MP photos ...');
+  const app = await startBenchApp(launchApp);
+  const memory: Array<[string, Phase]> = [];
+  const otherMemory: Figure[] = [];
+  const stalls: Figure[] = [];
+  let solid: ExportRun | undefined;
+  try {
+    if (importing) {
+      const inputs = inputFiles(photos, join(work, 'in24'));
+      const imported = await importPhotos(app, inputs, photos.map((photo) => photo.label));
+      describePhase(`import of ${photos.length} photos`, imported);
+      memory.push(['import', imported]);
+      stalls.push(stallFigure(`import of ${photos.length}`, imported));
+      if (cases.has('preview')) await previewPhotos(app, inputs);
+      await selectAll(app.session.driver);
+      if (cases.has('solid24')) {
+        solid = await exportRun(app, photos, sample, 'solid', work, 'solid24');
+        printPerPhoto('Solid frame, 24 MP', solid);
+        memory.push(['solid export', solid.phase]);
+        stalls.push(stallFigure('solid export', solid.phase));
+      }
+      if (cases.has('blur24')) {
+        const blurred = await exportRun(app, photos, sample, 'blurred', work, 'blur24');
+        printPerPhoto('Blurred background, 24 MP', blurred);
+        summary.add(SECTION.blur24, 'Target 2: blurred background, 24 MP', exportFigures('2. blurred background, 24 MP', blurred, 0.5, sample));
+        memory.push(['blurred export', blurred.phase]);
+        stalls.push(stallFigure('blurred export', blurred.phase));
+      }
+    }
+    if (thumbnailPhotos.length > 0) {
+      const labels = thumbnailPhotos.map((photo) => photo.label);
+      const imported = await importPhotos(app, inputFiles(thumbnailPhotos, join(work, 'in-thumbs')), labels);
+      describePhase(`import of ${thumbnailPhotos.length} photos for thumbnails`, imported);
+      summary.add(SECTION.thumbnails, 'Target 5: thumbnails, 24 MP (import progress step of each photo)', [
+        ...thumbnailFigures(imported, thumbnailPhotos, 'baseline', 150),
+        ...thumbnailFigures(imported, thumbnailPhotos, 'progressive', 150),
+        ...thumbnailFigures(imported, thumbnailPhotos, 'png', 500),
+      ]);
+      stalls.push(stallFigure(`import of ${thumbnailPhotos.length} for thumbnails`, imported));
+      otherMemory.push({
+        name: `   (no target) import of ${thumbnailPhotos.length} for thumbnails, web process peak`, value: imported.peak, unit: 'MB',
+        note: loadNote(imported.load),
+      });
+    }
+  } finally {
+    await app.session.close();
+  }
+  if (solid) {
+    const sampleFiles = solid.phase.files.slice(0, sample.length);
+    summary.add(SECTION.solid24, 'Target 1: solid frame, 24 MP', [
+      ...exportFigures('1. solid frame, 24 MP', solid, 0.75, sample),
+      sizeFigure(sampleFiles, await magickBytes(sampleFiles, work)),
+    ]);
+  }
+  const figures = memory.length > 0 ? memoryFigures('4. 24 MP', memory, 700, app) : [];
+  summary.add(SECTION.memory24, 'Target 4: memory, 24 MP photos', [...figures, ...otherMemory]);
+  stalls.push({ name: 'control: longest timer delay with the page idle', value: app.idleStall, unit: 'ms' });
+  summary.add(SECTION.stalls, 'Target 6: the page\'s script thread, 24 MP photos', stalls);
+}
+
+// One photo in an app session of its own: import, then each export between reference rounds.
+async function singlePhotoSession(photo: Photo, exports: Array<{ background: Background; name: string }>, work: string) {
+  console.log(`\nstarting the app for ${photo.label} (${photo.width} x ${photo.height}) ...`);
+  const app = await startBenchApp(launchApp);
+  try {
+    const imported = await importPhotos(app, inputFiles([photo], join(work, `in-${photo.label}`)), [photo.label]);
+    describePhase(`import of ${photo.label}`, imported);
+    await selectAll(app.session.driver);
+    const runs: ExportRun[] = [];
+    for (const { background, name } of exports) runs.push(await exportRun(app, [photo], [], background, work, name));
+    return { app, imported, runs };
+  } finally {
+    await app.session.close();
   }
 }
 
-interface Phase {
-  stallPlace: string;
-  seconds: number; // first user action (file chosen, folder accepted) to the end
-  steps: number[]; // ms per photo from the progress line
-  texts: string[];
-  maxGap: number;
-  peak: number;
-  files: Array<{ path: string; bytes: number }>;
+async function session96(photo: Photo, work: string): Promise<void> {
+  const exports: Array<{ background: Background; name: string }> = [];
+  if (settings.cases.has('solid96')) exports.push({ background: 'solid', name: 'solid96' });
+  if (settings.cases.has('blur96')) exports.push({ background: 'blurred', name: 'blur96' });
+  const { app, imported, runs } = await singlePhotoSession(photo, exports, work);
+  summary.add(SECTION.photo96, `Target 3: the 96 MP photo (${photo.label})`, runs.flatMap((run) =>
+    exportFigures(`3. ${run.background === 'solid' ? 'solid frame' : 'blurred background'}, 96 MP`, run, 0.75, [])));
+  const phases: Array<[string, Phase]> = [['import', imported], ...runs.map((run): [string, Phase] => [`${run.background} export`, run.phase])];
+  summary.add(SECTION.memory96, 'Target 4: memory, the 96 MP photo', memoryFigures('4. 96 MP', phases, 1200, app));
+  summary.add(SECTION.stalls, 'Target 6: the page\'s script thread, the 96 MP photo', [
+    ...phases.map(([name, phase]) => stallFigure(`96 MP ${name}`, phase)),
+    { name: 'thumbnail of the 96 MP photo (import progress step)', value: imported.perPhoto[0].ms, unit: 'ms' },
+  ]);
 }
 
-async function importPhotos(session: AppSession, pid: number, inputs: string[]): Promise<Phase> {
-  await resetProbe(session.driver);
-  resetPeak(pid);
-  const start = Date.now();
-  await chooseFiles(session.driver, inputs);
-  const reading = await waitForOverlayCycle(session.driver, PHASE_TIMEOUT_MS);
-  await waitForCards(session.driver, inputs.length, 10_000);
-  const hidden = reading.events.find((event) => event.kind === 'hidden')!;
-  return {
-    stallPlace: stallPlace(reading),
-    seconds: (hidden.at - start) / 1000,
-    steps: progressSteps(reading.events),
-    texts: progressTexts(reading.events),
-    maxGap: reading.maxGap,
-    peak: peakMegabytes(pid),
-    files: [],
-  };
-}
-
-async function exportPhotos(session: AppSession, pid: number, folder: string, count: number): Promise<Phase> {
-  mkdirSync(folder, { recursive: true });
-  await resetProbe(session.driver);
-  resetPeak(pid);
-  const accepted = await exportInto(session, folder);
-  const reading = await waitForOverlayCycle(session.driver, PHASE_TIMEOUT_MS);
-  await dismissMessageBox(session, 20_000);
-  const files = writtenFiles(folder);
-  if (files.length !== count) throw new Error(`${files.length} files written into ${folder}, expected ${count}`);
-  return {
-    stallPlace: stallPlace(reading),
-    seconds: (max(files.map((file) => file.writtenAt)) - accepted) / 1000,
-    steps: progressSteps(reading.events),
-    texts: progressTexts(reading.events),
-    maxGap: reading.maxGap,
-    peak: peakMegabytes(pid),
-    files,
-  };
-}
-
-function describePhase(name: string, phase: Phase, labels: string[]): void {
-  const steps = phase.steps.map((ms, index) => `${labels[index]} ${ms} ms`).join(', ');
-  console.log(`${name}: ${phase.seconds.toFixed(2)} s in all; progress line ${phase.texts.join(' | ')}; per photo: ${steps}`);
-  console.log(`  longest timer gap ${phase.maxGap.toFixed(0)} ms, during ${phase.stallPlace}`);
+async function sessionPlasma(photo: Photo, work: string): Promise<void> {
+  const exports: Array<{ background: Background; name: string }> = [
+    { background: 'solid', name: 'plasma-solid' },
+    { background: 'blurred', name: 'plasma-blurred' },
+  ];
+  const { runs } = await singlePhotoSession(photo, exports, work);
+  summary.add(SECTION.plasma, 'The easy case: plasma fractal with light noise, 24 MP (no target)', runs.map((run): Figure => ({
+    name: `plasma, ${run.background}: export time`, value: run.phase.seconds, unit: 's/photo',
+    versus: { name: 'sharp', value: sharpMean(run, sharpFast, 'seconds') },
+    note: `${(run.phase.files[0].bytes / 1e6).toFixed(1)} MB, sharp ${(sharpMean(run, sharpFast, 'bytes') / 1e6).toFixed(1)} MB; ${loadNote(run.phase.load)}`,
+  })));
 }
 
 async function main(): Promise<void> {
+  console.log(`export benchmark of ${process.env.VASKEL_BINARY}`);
+  console.log(`  cases ${[...settings.cases].join(', ')}; ${settings.photoCount} photos of 24 MP; references: ${settings.references}`);
+  console.log(`  photos cached in ${settings.cacheDir}; ${availableParallelism()} cores; load average ${loadAverage().toFixed(1)}`);
   const work = mkdtempSync(join(tmpdir(), 'vaskel-bench-run-'));
-  let session: AppSession | undefined;
   try {
-    const photos = await benchPhotos(CACHE);
-    const refs: References = { vipsSolid: [], vipsBlurred: [], magickDefault: [], magickLevel1: [] };
-
-    const inputFolder = join(work, 'in');
-    mkdirSync(inputFolder);
-    const picked = Array.from({ length: PHOTO_COUNT }, (_, index) => photos[index % photos.length]);
-    const inputs = picked.map((photo, index) => {
-      const path = join(inputFolder, `photo-${String(index + 1).padStart(2, '0')}-${photo.label}.jpg`);
-      symlinkSync(photo.path, path);
-      return path;
-    });
-    const labels = picked.map((photo) => photo.label);
-
-    console.log(`starting the app (${process.env.VASKEL_BINARY}) ...`);
-    session = await launchApp();
-    const pid = webProcessPid(session.sandbox.display.name);
-    const peakResets = resetPeak(pid);
-    const residentAtStart = residentMegabytes(pid);
-    // The same probe with the page idle: how far the machine's own load delays a timer.
-    await resetProbe(session.driver);
-    await new Promise((resolve) => setTimeout(resolve, IDLE_PROBE_MS));
-    const idleGap = (await readProbe(session.driver)).maxGap;
-
-    const imported = await importPhotos(session, pid, inputs);
-    describePhase('import', imported, labels);
-    await selectAll(session.driver);
-    await runVips(vipsSolid, photos, work, refs.vipsSolid);
-    const solid = await exportPhotos(session, pid, join(work, 'out-solid'), PHOTO_COUNT);
-    describePhase('export, solid frame', solid, labels);
-    await runVips(vipsSolid, photos, work, refs.vipsSolid);
-    await useBlurredBackground(session.driver, true);
-    await runVips(vipsBlurred, photos, work, refs.vipsBlurred);
-    const blurred = await exportPhotos(session, pid, join(work, 'out-blurred'), PHOTO_COUNT);
-    describePhase('export, blurred background', blurred, labels);
-    await runVips(vipsBlurred, photos, work, refs.vipsBlurred);
-    await session.close();
-    session = undefined;
-    await runMagick(photos, work, refs);
-
-    if (WITH_REFERENCES) console.log('ImageMagick re-encoding our files at its default level ...');
-    const ours = [...solid.files.slice(0, 2), ...blurred.files.slice(0, 2)];
-    let oursBytes = 0;
-    let magickBytes = NaN;
-    for (const [index, file] of ours.entries()) {
-      oursBytes += file.bytes;
-      if (WITH_REFERENCES) magickBytes = (magickBytes || 0) + (await magickDefaultSize(file.path, work, `${index}-${basename(file.path)}`));
-    }
-
-    const perPhoto = (phase: Phase) => phase.seconds / PHOTO_COUNT;
-    const vipsSolidSeconds = mean(refs.vipsSolid.map((run) => run.seconds));
-    const vipsBlurredSeconds = mean(refs.vipsBlurred.map((run) => run.seconds));
-    const peakNote = peakResets ? 'during' : 'since start, up to the end of';
-    const toolFigures: Figure[] = [
-      { name: 'libvips, solid frame, PNG compression 1', value: vipsSolidSeconds, unit: 's/photo' },
-      { name: 'libvips, blurred background (approximate)', value: vipsBlurredSeconds, unit: 's/photo' },
-      { name: 'ImageMagick, solid frame, PNG level 1', value: mean(refs.magickLevel1.map((run) => run.seconds)), unit: 's/photo' },
-      { name: 'ImageMagick, solid frame, default PNG level', value: mean(refs.magickDefault.map((run) => run.seconds)), unit: 's/photo' },
-      { name: 'libvips output, solid frame', value: mean(refs.vipsSolid.map((run) => run.bytes)) / 1e6, unit: 'MB' },
-      { name: 'ImageMagick output, solid frame, default level', value: mean(refs.magickDefault.map((run) => run.bytes)) / 1e6, unit: 'MB' },
-    ];
-    const ourFigures: Figure[] = [
-      { name: '1. export, solid frame (accepted to last file written)', value: perPhoto(solid), unit: 's/photo',
-        limit: 0.5 * vipsSolidSeconds, target: '0.5 x libvips' },
-      { name: '   same, from the progress line, mean', value: mean(solid.steps) / 1000, unit: 's/photo' },
-      { name: '   same, from the progress line, slowest photo', value: max(solid.steps) / 1000, unit: 's' },
-      { name: '2. export, blurred background', value: perPhoto(blurred), unit: 's/photo',
-        limit: 0.5 * vipsBlurredSeconds, target: '0.5 x libvips' },
-      { name: '   same, from the progress line, mean', value: mean(blurred.steps) / 1000, unit: 's/photo' },
-      { name: '   same, from the progress line, slowest photo', value: max(blurred.steps) / 1000, unit: 's' },
-      { name: '3. output size (solid + blurred, both shapes)', value: oursBytes / 1e6, unit: 'MB',
-        limit: (1.25 * magickBytes) / 1e6, target: '1.25 x ImageMagick default level' },
-      { name: '4. longest script-thread stall, import', value: imported.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
-      { name: '   longest script-thread stall, export solid', value: solid.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
-      { name: '   longest script-thread stall, export blurred', value: blurred.maxGap - PROBE_INTERVAL_MS, unit: 'ms', limit: 100, target: '100 ms' },
-      { name: '   control: longest timer delay with the page idle', value: idleGap - PROBE_INTERVAL_MS, unit: 'ms' },
-      { name: `5. web process peak (VmHWM) ${peakNote} export solid`, value: solid.peak, unit: 'MB', limit: 700, target: '700 MB' },
-      { name: `   web process peak (VmHWM) ${peakNote} export blurred`, value: blurred.peak, unit: 'MB', limit: 700, target: '700 MB' },
-      { name: `   web process peak (VmHWM) ${peakNote} import`, value: imported.peak, unit: 'MB' },
-      { name: '   control: web process resident size at start', value: residentAtStart, unit: 'MB' },
-      { name: '6. import: thumbnail, slowest photo', value: max(imported.steps), unit: 'ms', limit: 150, target: '150 ms' },
-      { name: '   import: thumbnail, mean', value: mean(imported.steps), unit: 'ms' },
-      { name: '   import: seconds per photo (file chosen to gallery)', value: imported.seconds / PHOTO_COUNT, unit: 's/photo' },
-    ];
-    if (WITH_REFERENCES) {
-      const vipsRuns = (runs: ToolRun[]) => runs.map((run) => run.seconds.toFixed(2)).join(', ');
-      console.log(`\nlibvips runs (s), before and after the app's export: solid ${vipsRuns(refs.vipsSolid)}; blurred ${vipsRuns(refs.vipsBlurred)}`);
-      printFigures(`Reference tools (mean of the ${photos.map((photo) => photo.label).join(' and ')} photo)`, toolFigures);
-    }
-    const misses = printFigures(`Vaskel Creator Studio, ${PHOTO_COUNT} photos of 24 MP (${labels.join(', ')})`, ourFigures);
-    console.log(misses === 0 ? '\nevery target met' : `\n${misses} target(s) missed`);
+    const library = await photoLibrary(settings.cacheDir);
+    const { cases } = settings;
+    if (cases.has('solid24') || cases.has('blur24') || cases.has('preview') || cases.has('thumbs')) await session24(library, work);
+    if (cases.has('solid96') || cases.has('blur96')) await session96(await library.photo96(), work);
+    if (cases.has('plasma')) await sessionPlasma(await library.plasma(), work);
+    printSharpSettings();
+    const verdicts = summary.print();
+    printFigures('Machine', [{ name: 'load average (1 minute) at the end', value: loadAverage(), unit: '' }]);
+    printVerdicts(verdicts);
   } finally {
-    await session?.close();
     rmSync(work, { recursive: true, force: true });
   }
 }

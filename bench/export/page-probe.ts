@@ -76,10 +76,10 @@ export function progressTexts(events: ProbeEvent[]): string[] {
   return events.filter((event) => event.kind === 'progress').map((event) => event.text ?? '');
 }
 
-// Where the longest gap fell: the photo under way (counted from 1) and how far into it, in ms.
+// Where the longest gap fell: during which photo (counted from 1) and how far into it, in ms.
 export function stallPlace(reading: ProbeReading): string {
   const stamps = reading.events.filter((event) => event.kind === 'progress').map((event) => event.at);
   const index = stamps.findIndex((at) => at >= reading.maxGapAt);
-  if (index <= 0) return 'outside the progress line';
-  return `photo ${index}, ${reading.maxGapAt - stamps[index - 1]} ms after it began`;
+  if (index <= 0) return 'before the first photo or after the last';
+  return `during photo ${index}, ${reading.maxGapAt - stamps[index - 1]} ms after it began`;
 }

@@ -1,17 +1,43 @@
-// The same framing job done by the tools a user could pick instead: libvips (its CLI, one
-// operation per call through .v files, PNG compression 1) and ImageMagick (PNG default level
-// and level 1). Default export settings: 5:4 for landscape photos, 4:5 for upright ones, a
-// black frame; the blurred background as a Gaussian of sigma 40 over the image enlarged 1.1
-// times around its cover rectangle, darkened to 80 % under a 50 % black tint.
-import { statSync } from 'node:fs';
+// The same framing job done by the tools a user could pick instead: sharp in one process (see
+// sharp-framing), the libvips command line (one operation per call through .v files, PNG
+// compression 1), and ImageMagick's default PNG level as the reference for file sizes. Default
+// export settings: 5:4 for landscape photos, 4:5 for upright ones, a black frame; the blurred
+// background as a Gaussian of sigma 40 over the image enlarged 1.1 times around its cover
+// rectangle, darkened to 80 % under a 50 % black tint.
+import { execFile } from 'node:child_process';
+import { statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { coverRect, enlargeRect, frameGeometry, targetRatio } from '../../page/src/lib/framing/frameGeometry.js';
 import type { Photo } from './photos.js';
+import type { PngSettings, SharpJob, SharpReport } from './sharp-framing.js';
 import { timed, timedChain } from './timing.js';
 
 export interface ToolRun {
   seconds: number;
   bytes: number;
+}
+
+export type Background = 'solid' | 'blurred';
+
+const SHARP_SCRIPT = fileURLToPath(new URL('./sharp-framing.js', import.meta.url));
+
+// sharp frames `photos` one after the other in a process of its own.
+export function sharpFraming(photos: Photo[], background: Background, png: PngSettings, workDir: string): Promise<SharpReport> {
+  const jobs: SharpJob[] = photos.map((photo, index) => ({
+    input: photo.path,
+    output: join(workDir, `sharp-${background}-${png}-${index}.png`),
+    background,
+    png,
+  }));
+  const jobsFile = join(workDir, 'sharp-jobs.json');
+  writeFileSync(jobsFile, JSON.stringify(jobs));
+  return new Promise((resolve, reject) => {
+    execFile(process.execPath, [SHARP_SCRIPT, jobsFile], { maxBuffer: 16 << 20 }, (error, stdout, stderr) => {
+      if (error) reject(new Error(`sharp framing failed: ${stderr || error.message}`));
+      else resolve(JSON.parse(stdout) as SharpReport);
+    });
+  });
 }
 
 function frameOf(photo: Photo) {
@@ -53,16 +79,8 @@ export async function vipsBlurred(photo: Photo, workDir: string): Promise<ToolRu
   return result(seconds, output);
 }
 
-// ImageMagick's solid frame; `level` undefined keeps its default PNG compression.
-export async function magickSolid(photo: Photo, workDir: string, level?: number): Promise<ToolRun> {
-  const frame = frameOf(photo);
-  const output = join(workDir, `magick-solid-${photo.label}-${level ?? 'default'}.png`);
-  const compression = level === undefined ? [] : ['-define', `png:compression-level=${level}`];
-  const seconds = await timed('convert', [
-    photo.path, '-alpha', 'set', '-background', 'black', '-gravity', 'center',
-    '-extent', `${frame.width}x${frame.height}`, ...compression, `PNG32:${output}`,
-  ]);
-  return result(seconds, output);
+export function vipsFraming(photo: Photo, background: Background, workDir: string): Promise<ToolRun> {
+  return background === 'solid' ? vipsSolid(photo, workDir) : vipsBlurred(photo, workDir);
 }
 
 // The size ImageMagick gives the same pixels at its default level, as 8-bit RGBA like ours.

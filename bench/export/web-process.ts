@@ -41,3 +41,33 @@ export function resetPeak(pid: number): boolean {
     return false;
   }
 }
+
+// VmHWM sampled every few milliseconds, to tell the peak as it stood at any moment of a phase.
+export class PeakSampler {
+  private readonly samples: Array<{ at: number; peak: number }> = [];
+  private readonly timer: NodeJS.Timeout;
+
+  constructor(
+    private readonly pid: number,
+    intervalMs = 20,
+  ) {
+    this.sample();
+    this.timer = setInterval(() => this.sample(), intervalMs);
+  }
+
+  private sample(): void {
+    this.samples.push({ at: Date.now(), peak: peakMegabytes(this.pid) });
+  }
+
+  stop(): void {
+    clearInterval(this.timer);
+    this.sample();
+  }
+
+  // The peak as it stood at `at` (ms since the epoch): the last sample taken then or before.
+  peakAt(at: number): number {
+    let peak = this.samples[0].peak;
+    for (const sample of this.samples) if (sample.at <= at) peak = sample.peak;
+    return peak;
+  }
+}

@@ -1,7 +1,7 @@
 // Starts the real application for a test: its own X display with openbox, its own HOME and
 // configuration folder, driven through WebKitWebDriver. Nothing outlives `close()`.
 import { spawn, type ChildProcess } from 'node:child_process';
-import { mkdtempSync, readlinkSync, rmSync } from 'node:fs';
+import { chmodSync, existsSync, mkdtempSync, readFileSync, readlinkSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -81,7 +81,28 @@ export interface AppSession {
   // X window id of the main window.
   windowId: string;
   appPid(): number;
+  // With `recordExitStatus`: the app's exit status once it has ended (a signal that ended it
+  // counts as 128 + its number), or null while it runs.
+  exitStatus(): number | null;
   close(): Promise<void>;
+}
+
+export interface LaunchOptions {
+  // WebDriver starts the app as a child of its own, so its exit status is lost; with this
+  // set, a small shell script starts the app instead and keeps the status.
+  recordExitStatus?: boolean;
+}
+
+function quoted(text: string): string {
+  return `'${text.replace(/'/g, `'\\''`)}'`;
+}
+
+// A script that runs the app with its arguments and writes the exit status to `statusFile`.
+function exitStatusRecorder(sandbox: Sandbox, statusFile: string): string {
+  const script = join(sandbox.home, 'run-and-record-exit-status.sh');
+  writeFileSync(script, `#!/bin/sh\n${quoted(appBinary())} "$@"\necho $? > ${quoted(statusFile)}\n`);
+  chmodSync(script, 0o755);
+  return script;
 }
 
 async function waitForDriver(port: number, driverProcess: ChildProcess): Promise<void> {
@@ -99,21 +120,29 @@ async function waitForDriver(port: number, driverProcess: ChildProcess): Promise
 }
 
 export async function findMainWindow(sandbox: Sandbox, timeoutSeconds = 20): Promise<string> {
-  const result = await run(
-    'xdotool',
-    ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
-    sandbox.env,
-    timeoutSeconds * 1000,
-  );
-  const id = result.stdout.trim().split('\n').filter(Boolean).pop();
-  if (!id) throw new Error('the main window did not appear');
-  return id;
+  const deadline = Date.now() + timeoutSeconds * 1000;
+  // xdotool gives up with an X error when a window goes away while it reads it (a starting
+  // app makes and drops short-lived windows): look again until the time is up.
+  do {
+    const result = await run(
+      'xdotool',
+      ['search', '--sync', '--onlyvisible', '--name', `^${WINDOW_TITLE}$`],
+      sandbox.env,
+      Math.max(1_000, deadline - Date.now()),
+    );
+    const id = result.stdout.trim().split('\n').filter(Boolean).pop();
+    if (id) return id;
+    await sleep(100);
+  } while (Date.now() < deadline);
+  throw new Error('the main window did not appear');
 }
 
 // Launches the app under WebDriver in `sandbox` (a new one when none is given) and waits
 // until the page has finished loading.
-export async function launchApp(sandbox?: Sandbox): Promise<AppSession> {
+export async function launchApp(sandbox?: Sandbox, options: LaunchOptions = {}): Promise<AppSession> {
   const box = sandbox ?? (await startSandbox());
+  const statusFile = join(box.home, 'app-exit-status');
+  const launched = options.recordExitStatus ? exitStatusRecorder(box, statusFile) : appBinary();
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'], {
     env: box.env,
@@ -123,7 +152,7 @@ export async function launchApp(sandbox?: Sandbox): Promise<AppSession> {
     await waitForDriver(port, driverProcess);
     const capabilities = new Capabilities();
     capabilities.set('browserName', APP_NAME);
-    capabilities.set('webkitgtk:browserOptions', { binary: appBinary(), args: [] });
+    capabilities.set('webkitgtk:browserOptions', { binary: launched, args: [] });
     const driver = await new Builder()
       .usingServer(`http://127.0.0.1:${port}`)
       .withCapabilities(capabilities)
@@ -148,6 +177,12 @@ export async function launchApp(sandbox?: Sandbox): Promise<AppSession> {
         });
         if (!pid) throw new Error('the application is not running');
         return pid;
+      },
+      exitStatus() {
+        if (!options.recordExitStatus) throw new Error('launched without recordExitStatus');
+        if (!existsSync(statusFile)) return null;
+        const text = readFileSync(statusFile, 'utf8').trim();
+        return text === '' ? null : Number(text);
       },
       async close() {
         try {

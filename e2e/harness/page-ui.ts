@@ -71,7 +71,7 @@ export async function waitForCards(driver: WebDriver, count: number, timeoutMs =
 
 // Chooses files through the page's file input, as the web view's file chooser would, and waits
 // until the import has added `expectedNew` cards (all of them when not given).
-export async function importFiles(driver: WebDriver, paths: string[], expectedNew = paths.length): Promise<void> {
+export async function importFiles(driver: WebDriver, paths: string[], expectedNew = paths.length, timeoutMs?: number): Promise<void> {
   const before = await cardCount(driver);
   const input = await driver.findElement(By.id('fileInput'));
   // The input is hidden in the layout; WebDriver only types into an input it can interact with.
@@ -81,7 +81,7 @@ export async function importFiles(driver: WebDriver, paths: string[], expectedNe
   } finally {
     await driver.executeScript('arguments[0].hidden = true', input);
   }
-  await waitForCards(driver, before + expectedNew);
+  await waitForCards(driver, before + expectedNew, timeoutMs);
 }
 
 export interface DroppedFile {

@@ -103,6 +103,40 @@ describe('the folder chooser and the folders it makes writable', () => {
   });
 });
 
+describe('a picked folder beside one whose name differs only in letter case', () => {
+  let session: AppSession;
+  let home: string;
+
+  beforeAll(async () => {
+    session = await launchApp();
+    home = session.sandbox.home;
+    for (const name of ['Out', 'out', 'Ärger', 'ärger']) mkdirSync(join(home, name));
+  });
+  afterAll(async () => {
+    await session?.close();
+  });
+
+  const write = (path: string) => writeFileFromPage(session.driver, path, randomBytes(4096));
+  const names = (folder: string) => readdirSync(join(home, folder)).sort();
+
+  it.each([
+    { picked: 'Out', sibling: 'out' },
+    { picked: 'Ärger', sibling: 'ärger' },
+  ])('writes into $picked, whatever the case of the names inside it, and refuses $sibling', async ({ picked, sibling }) => {
+    const { driver, sandbox } = session;
+    const folder = join(home, picked);
+    expect(await pickFolderFromPage(driver, sandbox, folder)).toEqual({ ok: true, value: folder });
+
+    const refused = join(home, sibling, 'x.png');
+    expect(await write(refused)).toEqual({ ok: false, error: `forbidden path: ${refused}` });
+    expect(names(sibling)).toEqual([]);
+
+    expect(await write(join(folder, 'photo.png'))).toEqual({ ok: true, value: null });
+    expect(await write(join(folder, 'PHOTO.PNG'))).toEqual({ ok: true, value: null });
+    expect(names(picked)).toEqual(['PHOTO.PNG', 'photo.png']);
+  });
+});
+
 describe("the page's alert and confirm", () => {
   let session: AppSession;
 

@@ -91,7 +91,7 @@ describe('one export at a time', () => {
     }
   });
 
-  it('starts nothing on Space or Enter while the files are written, and its progress runs alone', async () => {
+  it('keeps the keys from the buttons behind the overlay while the files are written, and its progress runs alone', async () => {
     const folder = join(work, 'out');
     mkdirSync(folder);
     await recordOverlay(session.driver);
@@ -100,7 +100,11 @@ describe('one export at a time', () => {
     await session.driver.wait(async () => !(await overlayHidden(session.driver)), 10_000, 'the overlay did not show');
 
     expect(await activeElementId()).not.toMatch(/^(batchBtn|selectAllBtn|clearBtn|exportSettingsBtn|addMoreBtn)$/);
-    await pressKeysInMainWindow(session, 'space', 'Return', 'Tab', 'space', 'Tab', 'Return');
+    // The focus is on the overlay's Cancel button (Space or Enter there cancel, see export-cancel),
+    // and Tab finds nothing else to go to.
+    expect(await activeElementId()).toBe('loading-cancel');
+    await pressKeysInMainWindow(session, 'Tab', 'Tab', 'shift+Tab');
+    expect(await activeElementId()).toBe('loading-cancel');
     // The presses landed while the export was still writing.
     expect(await overlayHidden(session.driver)).toBe(false);
     expect(await dialogAppears(session, FOLDER_CHOOSER_TITLE, 1_000)).toBe(false);

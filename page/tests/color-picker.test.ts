@@ -182,4 +182,50 @@ describe('initColorPicker', () => {
     release();
     expect(emitted).toEqual(['#ffffff']);
   });
+
+  const keyOn = (area: HTMLElement, key: string, shiftKey = false, times = 1) => {
+    for (let i = 0; i < times; i++) area.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true }));
+  };
+
+  it('emits from the keys what a drag to the same point emits', () => {
+    keyOn(dom.sat, 'ArrowRight', false, 30);
+    keyOn(dom.sat, 'ArrowUp', true, 6);
+    keyOn(dom.hue, 'ArrowRight', true, 12);
+    keyOn(dom.alpha, 'ArrowLeft', true, 4);
+    const fromKeys = [...emitted];
+    const shownFromKeys = displayOf(dom);
+    expect(fromKeys).toHaveLength(30 + 6 + 12 + 4);
+
+    handle.setColor('#000000');
+    emitted.length = 0;
+    press(dom.sat, 100 + 0.3 * 200, 50 + 0.4 * 150); // sat 0.3, val 0.6
+    release();
+    press(dom.hue, 100 + (120 / 360) * 200);
+    release();
+    press(dom.alpha, 100 + 0.6 * 200);
+    release();
+    expect(emitted).toEqual([fromKeys[35], fromKeys[47], fromKeys[51]]);
+    expect(emitted.at(-1)).toBe('#6b996b99');
+    expect(displayOf(dom)).toEqual(shownFromKeys);
+  });
+
+  it('announces each area as a slider value, after keys and drags alike', () => {
+    handle.setColor('#abc');
+    const value = (area: HTMLElement) => [area.getAttribute('aria-valuenow'), area.getAttribute('aria-valuetext')];
+    expect([value(dom.sat), value(dom.hue), value(dom.alpha)]).toEqual([
+      ['17', 'saturation 17 %, brightness 80 %'],
+      ['210', '210 degrees'],
+      ['100', '100 % opaque'],
+    ]);
+    keyOn(dom.hue, 'Home');
+    press(dom.alpha, 200);
+    release();
+    expect([value(dom.hue), value(dom.alpha)]).toEqual([['0', '0 degrees'], ['50', '50 % opaque']]);
+  });
+
+  it('leaves other keys to the page', () => {
+    const enter = new KeyboardEvent('keydown', { key: 'Enter', bubbles: true, cancelable: true });
+    expect(dom.sat.dispatchEvent(enter)).toBe(true);
+    expect(emitted).toEqual([]);
+  });
 });

@@ -267,3 +267,107 @@ describe('exportBatch', () => {
     expect(requests).toHaveLength(1);
   });
 });
+
+// Resolves or rejects from outside, for a step the test holds open.
+function held<T>() {
+  let resolve!: (value: T) => void;
+  const promise = new Promise<T>((done) => (resolve = done));
+  return { promise, resolve };
+}
+
+const cancelButton = () => document.getElementById('loading-cancel') as HTMLButtonElement;
+
+// Framing that waits for the test, or for a cancel, which rejects it with the signal's reason.
+function framingHeldFor(name: string) {
+  const framing = held<void>();
+  const started = held<void>();
+  processMock.mockImplementation(async (file, _options, signal) => {
+    if ((file as File).name !== name) return pngBytesFor(file);
+    started.resolve();
+    await new Promise<void>((resolve, reject) => {
+      signal?.addEventListener('abort', () => reject(signal.reason), { once: true });
+      void framing.promise.then(resolve);
+    });
+    return pngBytesFor(file);
+  });
+  return { started: started.promise, finish: () => framing.resolve() };
+}
+
+describe('cancelling an export', () => {
+  beforeEach(() => {
+    importImages('a.jpg', 'b.jpg', 'c.jpg');
+    appState.selectAllIndices();
+  });
+
+  it.each([
+    ['a press on Cancel', () => cancelButton().click()],
+    ['Escape', () => document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true, cancelable: true }))],
+  ])('%s abandons the file being framed, writes nothing more and tells how many were written', async (_how, press) => {
+    const framing = framingHeldFor('b.jpg');
+    const exported = exportBatch(overlay);
+    await framing.started;
+    expect(cancelButton().hidden).toBe(false);
+    expect(document.activeElement).toBe(cancelButton());
+    press();
+    await exported;
+
+    expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
+    expect(processMock).toHaveBeenCalledTimes(2);
+    expect(alerts).toEqual(['Export cancelled: 1 of 3 images written.']);
+    expect(overlayEl.hidden).toBe(true);
+    expect(cancelButton().hidden).toBe(true);
+    expect(textEl.textContent).toBe('Processing images...');
+    expect(progressEl.textContent).toBe('1 / 3');
+  });
+
+  it('finishes a write already sent, counts it, and starts no other file', async () => {
+    const write = held<null>();
+    const writing = held<void>();
+    shellAnswers({
+      'plugin:fs|write_file': () => {
+        writing.resolve();
+        return write.promise;
+      },
+    });
+    const exported = exportBatch(overlay);
+    await writing.promise;
+    cancelButton().click();
+    expect(cancelButton().disabled).toBe(true);
+    expect(overlayEl.hidden).toBe(false);
+    write.resolve(null);
+    await exported;
+
+    expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
+    expect(processMock).toHaveBeenCalledTimes(1);
+    expect(alerts).toEqual(['Export cancelled: 1 of 3 images written.']);
+  });
+
+  it('abandons a framed file whose write was not sent yet', async () => {
+    const join = held<string>();
+    const joining = held<void>();
+    shellAnswers({
+      'plugin:path|join': (payload) => {
+        joining.resolve();
+        return join.promise.then(() => (payload as { paths: string[] }).paths.join('/'));
+      },
+    });
+    const exported = exportBatch(overlay);
+    await joining.promise;
+    cancelButton().click();
+    join.resolve('');
+    await exported;
+
+    expect(writtenPaths()).toEqual([]);
+    expect(alerts).toEqual(['Export cancelled: 0 of 3 images written.']);
+  });
+
+  it('gives the framing the signal of the Cancel button, and a finished export never shows it pressed', async () => {
+    await exportBatch(overlay);
+    const signals = processMock.mock.calls.map(([, , signal]) => signal);
+    expect(signals).toHaveLength(3);
+    expect(new Set(signals).size).toBe(1);
+    expect(signals[0]?.aborted).toBe(false);
+    expect(alerts).toEqual(['Exported 3/3 images.']);
+    expect(cancelButton().hidden).toBe(true);
+  });
+});

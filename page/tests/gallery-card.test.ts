@@ -48,6 +48,32 @@ describe('createGalleryCard', () => {
   });
 });
 
+describe('a card for the keyboard and assistive technology', () => {
+  const card = (isSelected: boolean, onClick = vi.fn(), accessibleName?: string) =>
+    createGalleryCard({ thumbnailUrl: 'data:,', fileName: 'holiday.photo', index: 4, isSelected, onClick, accessibleName });
+
+  it.each([
+    [true, 'holiday.photo.jpg', 'true', 'holiday.photo.jpg'],
+    [false, undefined, 'false', 'holiday.photo'],
+  ])('is a checkbox tab stop (selected %s, named %s)', (selected, name, checked, label) => {
+    const element = card(selected, vi.fn(), name);
+    expect([element.getAttribute('role'), element.getAttribute('aria-checked'), element.getAttribute('aria-label'), element.tabIndex]).toEqual([
+      'checkbox', checked, label, 0,
+    ]);
+  });
+
+  it('calls the click function with its index on Space, not on other or repeated keys', () => {
+    const onClick = vi.fn();
+    const element = card(false, onClick);
+    const press = (init: KeyboardEventInit) => element.dispatchEvent(new KeyboardEvent('keydown', { bubbles: true, cancelable: true, ...init }));
+    expect(press({ key: ' ' })).toBe(false);
+    press({ key: ' ', repeat: true });
+    press({ key: ' ', ctrlKey: true });
+    press({ key: 'x' });
+    expect(onClick).toHaveBeenCalledExactlyOnceWith(4);
+  });
+});
+
 describe('createAddMoreButton', () => {
   it('builds the add-more markup and calls back on a click', () => {
     const onClick = vi.fn();

@@ -120,6 +120,42 @@ describe('initRenderer', () => {
     expect(dropzone.classList.contains('dragover')).toBe(false);
   });
 
+  it.each(['dragenter', 'dragover'])('accepts a drag on %s over a text of the zone and asks for a copy', (type) => {
+    const dropzone = byId('dropzone');
+    const over = dragEvent(type, []);
+    (over as DragEvent).dataTransfer!.dropEffect = 'none';
+    dropzone.querySelector('strong')!.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    expect((over as DragEvent).dataTransfer!.dropEffect).toBe('copy');
+    expect(dropzone.classList.contains('dragover')).toBe(true);
+  });
+
+  it('keeps the highlight while the drag moves between the zone and its texts', () => {
+    const dropzone = byId('dropzone');
+    const strong = dropzone.querySelector('strong')!;
+    const muted = dropzone.querySelector('.muted')!;
+    const highlighted = () => dropzone.classList.contains('dragover');
+    // The web view sends dragenter on the element entered, then dragleave on the one left.
+    const cross = (from: Element, to: Element) => {
+      to.dispatchEvent(dragEvent('dragenter', []));
+      from.dispatchEvent(dragEvent('dragleave', []));
+    };
+    dropzone.dispatchEvent(dragEvent('dragenter', []));
+    cross(dropzone, strong);
+    expect(highlighted()).toBe(true);
+    cross(strong, muted);
+    expect(highlighted()).toBe(true);
+    cross(muted, dropzone);
+    expect(highlighted()).toBe(true);
+    dropzone.dispatchEvent(dragEvent('dragleave', [])); // out of the zone
+    expect(highlighted()).toBe(false);
+
+    dropzone.dispatchEvent(dragEvent('dragenter', []));
+    cross(dropzone, strong);
+    strong.dispatchEvent(dragEvent('dragleave', [])); // straight out from the text
+    expect(highlighted()).toBe(false);
+  });
+
   it('refuses file drops outside the drop zone but leaves other drags alone', () => {
     const title = document.querySelector('.title')!;
     const fileDrop = dragEvent('drop', [file('a.png')]);
@@ -132,6 +168,44 @@ describe('initRenderer', () => {
     byId('input-vertical-w').dispatchEvent(textDrop);
     expect(textDrop.defaultPrevented).toBe(false);
     expect(appState.getAppState().files).toEqual([]);
+  });
+
+  it.each([['Files'], ['text/uri-list', 'text/html']])('refuses a drag of %s outside the drop zone', (...types) => {
+    const over = dragEvent('dragover', [], types);
+    document.querySelector('.title')!.dispatchEvent(over);
+    expect(over.defaultPrevented).toBe(true);
+    expect((over as DragEvent).dataTransfer!.dropEffect).toBe('none');
+  });
+
+  describe('a drop of a URI list, whose files the shell offers afterwards', () => {
+    const offer = () => window.dispatchEvent(new Event('dropped-files-offered'));
+    let chooser: ReturnType<typeof vi.spyOn>;
+    beforeEach(() => {
+      chooser = vi.spyOn(byId<HTMLInputElement>('fileInput'), 'click').mockImplementation(() => {});
+    });
+
+    it('opens the file chooser once, at the offer after a drop on the drop zone', async () => {
+      const drop = dragEvent('drop', [], ['text/uri-list', 'text/html']);
+      byId('dropzone').dispatchEvent(drop);
+      expect(drop.defaultPrevented).toBe(true);
+      await settle();
+      expect(chooser).not.toHaveBeenCalled();
+      expect(byId('loading-overlay').hidden).toBe(true);
+      offer();
+      offer();
+      expect(chooser).toHaveBeenCalledOnce();
+    });
+
+    it('leaves the file chooser closed at an offer after no drop, a text drop or a drop with files', async () => {
+      offer();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/plain']));
+      offer();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [file('a.png')]));
+      await settle();
+      offer();
+      expect(chooser).not.toHaveBeenCalled();
+      expect(appState.getAppState().files.map((f) => f.file.name)).toEqual(['a.png']);
+    });
   });
 
   it('opens the file chooser from the drop zone and imports the chosen images', async () => {
@@ -250,6 +324,30 @@ describe('initRenderer', () => {
       answerFolder(null);
     });
 
+    it('refuses a drag entering the drop zone and lets the offered files go while the folder chooser is open', async () => {
+      const chooser = vi.spyOn(byId<HTMLInputElement>('fileInput'), 'click').mockImplementation(() => {});
+      byId('batchBtn').click();
+      await settle();
+      const enter = dragEvent('dragenter', [], ['text/uri-list', 'text/html']);
+      byId('dropzone').querySelector('strong')!.dispatchEvent(enter);
+      expect(enter.defaultPrevented).toBe(false);
+      expect(byId('dropzone').classList.contains('dragover')).toBe(false);
+
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/uri-list', 'text/html']));
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      expect(chooser).not.toHaveBeenCalled();
+
+      // An offer that comes after the drop, once an export has started, is let go as well.
+      answerFolder(null);
+      await settle();
+      byId('dropzone').dispatchEvent(dragEvent('drop', [], ['text/uri-list', 'text/html']));
+      byId('batchBtn').click();
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      window.dispatchEvent(new Event('dropped-files-offered'));
+      expect(chooser).not.toHaveBeenCalled();
+      answerFolder(null);
+    });
+
     it('makes the content under the overlay inert and takes the focus from its buttons', async () => {
       const covered = ['window-controls-slot', 'menuBtn', 'batchBtn', 'dropzone'].map((id) => byId(id));
       const above = ['settings-menu', 'export-settings-modal', 'custom-color-picker'].map((id) => byId(id));
@@ -260,9 +358,10 @@ describe('initRenderer', () => {
       byId('batchBtn').click();
       answerFolder('/out');
       await settle();
-      // The export now frames the image; the overlay is shown.
+      // The export now frames the image; the overlay is shown, its Cancel button has the focus.
       expect(byId('loading-overlay').hidden).toBe(false);
-      expect(document.activeElement).toBe(byId('loading-overlay'));
+      expect(document.activeElement).toBe(byId('loading-cancel'));
+      expect(byId('loading-overlay').contains(document.activeElement)).toBe(true);
       expect(inertOf(covered)).toEqual([true, true, true, true]);
       expect(inertOf(above)).toEqual([false, false, false]);
     });

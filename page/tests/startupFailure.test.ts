@@ -4,7 +4,7 @@ import { launchPage } from '../src/ui/launch';
 
 vi.mock('../src/ui/markup/layoutMarkup', async (importOriginal) => {
   const original = await importOriginal<typeof import('../src/ui/markup/layoutMarkup')>();
-  const withoutSwatch = original.layoutMarkup.replace('<div id="frame-color-swatch" class="color-swatch"></div>', '');
+  const withoutSwatch = original.layoutMarkup.replace(/<div id="frame-color-swatch" class="color-swatch"[^>]*><\/div>/, '');
   if (withoutSwatch === original.layoutMarkup) throw new Error('the swatch markup has changed');
   return { ...original, layoutMarkup: withoutSwatch };
 });

@@ -11,9 +11,16 @@ import { exportBatch } from './actions/export-batch';
 import { handleFiles, imageFilesOf } from './actions/gallery-import';
 import { TaskLock } from './actions/task-lock';
 import { elementById } from './base/elementById';
+import { pressOnEnterOrSpace } from './base/key-activation';
 import { GalleryComponent } from './components/gallery';
 import { LoadingOverlay } from './components/loading-overlay';
+import { PreviewComponent } from './components/preview';
 import { ExportSettingsComponent } from './components/settings';
+import { carriesFiles, DROPPED_FILES_OFFERED, filesComeByOffer } from './file-drop';
+import { elementFromMarkup } from './markup/gallery-markup';
+import { previewMarkup } from './markup/preview-markup';
+import { wireSelectAllKey } from './select-all-key';
+import { wireTabNavigation } from './tab-navigation';
 
 export interface ActionBarTexts {
   selectionCount: string;
@@ -89,6 +96,8 @@ function logFailure(what: string): (error: unknown) => void {
 // Images chosen or dropped while an import or export runs are not imported.
 function importFiles(list: FileList | null | undefined, { overlay, tasks }: PageRefs): void {
   const files = imageFilesOf(list);
+  // Nothing to import takes no turn, or it would turn away a drop that comes right after it.
+  if (files.length === 0) return;
   tasks.runAlone(() => handleFiles(files, overlay)).catch(logFailure('Import failed:'));
 }
 
@@ -100,6 +109,7 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
     page.batchBtn.textContent = texts.batch;
   });
   page.dropzone.addEventListener('click', () => page.fileInput.click());
+  pressOnEnterOrSpace(page.dropzone);
   page.selectAllBtn.addEventListener('click', selectAllIndices);
   page.clearBtn.addEventListener('click', () => {
     clearAfterConfirmation().catch(logFailure('Clearing failed:'));
@@ -112,15 +122,19 @@ function wireActionBar(page: PageRefs, settings: ExportSettingsComponent): void 
 }
 
 function wireSettingsMenu({ menuBtn, settingsMenu }: PageRefs): void {
+  const setMenuShown = (shown: boolean) => {
+    settingsMenu.hidden = !shown;
+    menuBtn.setAttribute('aria-expanded', String(shown));
+  };
   menuBtn.addEventListener('click', (event) => {
     event.stopPropagation();
-    settingsMenu.hidden = !settingsMenu.hidden;
+    setMenuShown(settingsMenu.hidden);
   });
   document.addEventListener('click', (event) => {
     if (settingsMenu.hidden) return;
     const target = event.target;
     if (target === menuBtn || (target instanceof Node && settingsMenu.contains(target))) return;
-    settingsMenu.hidden = true;
+    setMenuShown(false);
   });
 }
 
@@ -137,26 +151,50 @@ function wireFileInput(page: PageRefs): void {
 }
 
 function wireDropZone(page: PageRefs): void {
-  const { dropzone, tasks } = page;
-  dropzone.addEventListener('dragover', (event) => {
+  const { dropzone, fileInput, tasks } = page;
+  let awaitingOffer = false;
+  // The web view takes the answer to a dragenter for the answer at that point (it sends no
+  // dragover with it): a drop right after the pointer crossed into the zone or one of its
+  // children is accepted only if dragenter accepts it as well.
+  const acceptDrag = (event: DragEvent) => {
     // Refused like a drop elsewhere while an import or export runs.
     if (tasks.busy) return;
     event.preventDefault();
+    if (event.dataTransfer) event.dataTransfer.dropEffect = 'copy';
     dropzone.classList.add('dragover');
+  };
+  // Moving between the zone and the texts inside it sends dragenter on the element entered before
+  // dragleave on the one left: such a dragleave is no leaving of the zone.
+  let entered: EventTarget | null = null;
+  dropzone.addEventListener('dragenter', (event) => {
+    entered = event.target;
+    acceptDrag(event);
   });
-  dropzone.addEventListener('dragleave', () => dropzone.classList.remove('dragover'));
+  dropzone.addEventListener('dragover', acceptDrag);
+  dropzone.addEventListener('dragleave', (event) => {
+    const withinZone = entered !== null && entered !== event.target;
+    entered = null;
+    if (!withinZone) dropzone.classList.remove('dragover');
+  });
   dropzone.addEventListener('drop', (event) => {
     event.preventDefault();
+    entered = null;
     dropzone.classList.remove('dragover');
-    importFiles(event.dataTransfer?.files, page);
+    awaitingOffer = !tasks.busy && filesComeByOffer(event);
+    if (!awaitingOffer) importFiles(event.dataTransfer?.files, page);
+  });
+  // The offered files come through the file input's change, as chosen files do; an offer that
+  // arrives once an import or export has started is let go.
+  window.addEventListener(DROPPED_FILES_OFFERED, () => {
+    if (!awaitingOffer) return;
+    awaitingOffer = false;
+    if (!tasks.busy) fileInput.click();
   });
 }
 
 // Files dropped anywhere but the drop zone are refused, so the web view never replaces the page
 // with the dropped file.
 function refuseStrayFileDrops(): void {
-  const carriesFiles = (event: DragEvent): boolean =>
-    event.dataTransfer?.types.includes('Files') ?? false;
   document.addEventListener('dragover', (event) => {
     if (event.defaultPrevented || !carriesFiles(event)) return;
     event.preventDefault();
@@ -176,8 +214,11 @@ export function initRenderer(): void {
   page.menuBtn.innerHTML = menuIcon;
   page.exportSettingsBtn.innerHTML = settingsIcon;
   wireActionBar(page, settings);
+  new PreviewComponent(elementFromMarkup(previewMarkup)).init();
   wireSettingsMenu(page);
   wireFileInput(page);
   wireDropZone(page);
   refuseStrayFileDrops();
+  wireTabNavigation();
+  wireSelectAllKey();
 }

@@ -30,6 +30,7 @@ class FsFacility final : public Facility {
         .body = invocation.streamed_body ? *invocation.streamed_body : whole_body,
         .global_scope = invocation.global_scope,
         .command_scope = invocation.command_scope,
+        .stop = invocation.closing,
     };
     try {
       write_file(request, scope);

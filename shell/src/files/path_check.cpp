@@ -44,7 +44,6 @@ ScopeMatchPath resolve_for_scope_match(const std::string& path) {
   ScopeMatchPath match;
   std::string target = path;
   if (is_symlink(path)) {
-    match.final_is_symlink = true;
     auto read = link_target(path);
     if (!read) return match;
     target = std::move(*read);
@@ -58,12 +57,18 @@ PathCheck check_write_path(const std::string& path, const RequestScope& request_
                            const PathScope& path_scope) {
   if (path.find('\0') != std::string::npos) return {};
   const ScopeMatchPath match = resolve_for_scope_match(path);
-  PathCheck check{.allowed = false, .final_is_symlink = match.final_is_symlink};
-  if (!match.form) return check;
+  if (!match.form) return {};
   const std::string& form = *match.form;
-  if (request_scope.is_forbidden(form) || path_scope.is_forbidden(form)) return check;
-  check.allowed = request_scope.is_allowed(form) || path_scope.is_allowed(form);
-  return check;
+  if (request_scope.is_forbidden(form) || path_scope.is_forbidden(form)) return {};
+  g_autofree char* parent = g_path_get_dirname(form.c_str());
+  const auto folder = folder_identity(parent);
+  // Without a folder there is nothing to compare, and nothing can be written there either:
+  // the write fails to open the folder, or refuses one that has appeared since.
+  const bool allowed =
+      request_scope.is_allowed(form) ||
+      (path_scope.is_allowed(form) && (!folder || path_scope.is_picked_place(form, *folder)));
+  if (!allowed) return {};
+  return {.allowed = true, .destination = form, .folder = folder};
 }
 
 }  // namespace vaskel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "files/folder_identity.h"
 #include "files/path_scope.h"
 #include "files/request_scope.h"
 
@@ -15,8 +16,6 @@ struct ScopeMatchPath {
   // Nothing when the path cannot be resolved (an unreadable link, a canonical form that
   // cannot be taken): such a path is neither forbidden nor allowed.
   std::optional<std::string> form;
-  // Whether the path itself (its final component) was a symbolic link when resolved.
-  bool final_is_symlink = false;
 };
 
 // Follows a symbolic link at the final component to its target; takes the canonical form of
@@ -27,11 +26,17 @@ ScopeMatchPath resolve_for_scope_match(const std::string& path);
 
 struct PathCheck {
   bool allowed = false;
-  // The open that follows must refuse a symbolic link at the final component unless the
-  // check resolved one there: a link that appears after the check is not followed.
-  bool final_is_symlink = false;
+  // Where the write goes: the resolved path that the patterns were matched against (for a
+  // link at the final component, its target), so that a link that appears after the check
+  // is never followed.
+  std::string destination;
+  // The folder on disk that held `destination` at the check, or nothing when there was none
+  // (the picked folder has been deleted since): the write must find that same folder.
+  std::optional<FolderIdentity> folder;
 };
 
+// Allowed: no forbidden pattern matches, an allowed pattern does, and for the run-time path
+// scope the path lies in a folder the user picked, that same folder on disk.
 PathCheck check_write_path(const std::string& path, const RequestScope& request_scope,
                            const PathScope& path_scope);
 

@@ -1,7 +1,9 @@
 #include "files/path_scope.h"
 
-#include "text/glob.h"
+#include <glib.h>
+
 #include "files/path_forms.h"
+#include "text/glob.h"
 
 namespace vaskel {
 
@@ -13,6 +15,7 @@ std::vector<std::string> PathScope::forms_of(const std::string& path) {
 }
 
 void PathScope::allow_folder(const std::string& folder, bool recursive) {
+  if (auto identity = folder_identity(folder)) picked_.add_folder(*identity, recursive);
   for (const auto& form : forms_of(folder)) {
     std::string pattern = escape_glob(form);
     allowed_.add(pattern);
@@ -22,7 +25,13 @@ void PathScope::allow_folder(const std::string& folder, bool recursive) {
 }
 
 void PathScope::allow_file(const std::string& file) {
-  for (const auto& form : forms_of(file)) allowed_.add(escape_glob(form));
+  const auto forms = forms_of(file);
+  // The canonical form names the file itself, not a link to it.
+  const std::string& real = forms.back();
+  g_autofree char* parent = g_path_get_dirname(real.c_str());
+  g_autofree char* name = g_path_get_basename(real.c_str());
+  if (auto identity = folder_identity(parent)) picked_.add_file(*identity, name);
+  for (const auto& form : forms) allowed_.add(escape_glob(form));
 }
 
 void PathScope::forbid_pattern(std::string pattern) { forbidden_.add(std::move(pattern)); }
@@ -30,6 +39,20 @@ void PathScope::forbid_pattern(std::string pattern) { forbidden_.add(std::move(p
 bool PathScope::is_allowed(const std::string& path) const { return allowed_.matches(path); }
 
 bool PathScope::is_forbidden(const std::string& path) const { return forbidden_.matches(path); }
+
+bool PathScope::is_picked_place(const std::string& path, FolderIdentity parent) const {
+  if (picked_.is_picked_folder(parent)) return true;
+  g_autofree char* name = g_path_get_basename(path.c_str());
+  if (picked_.is_picked_file(parent, name)) return true;
+  if (auto itself = folder_identity(path); itself && picked_.is_picked_folder(*itself)) return true;
+  for (std::string folder = path;;) {
+    g_autofree char* up = g_path_get_dirname(folder.c_str());
+    if (folder == up) return false;
+    folder = up;
+    if (auto above = folder_identity(folder); above && picked_.is_picked_with_everything_below(*above))
+      return true;
+  }
+}
 
 std::vector<std::string> PathScope::allowed_patterns() const { return allowed_.patterns(); }
 

@@ -1,7 +1,10 @@
 #include "files/write_file.h"
 
+#include <cerrno>
+
 #include "files/file_command_error.h"
 #include "files/file_writer.h"
+#include "files/output_file.h"
 #include "files/path_check.h"
 #include "files/request_scope.h"
 #include "files/write_content.h"
@@ -16,36 +19,22 @@ namespace {
 // the processor's cache between the read and the write.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
-// Runs `write` on the opened file and closes it; a failure removes the file when this write
-// created it.
-template <typename Write>
-void write_and_close(OpenFile& file, Write&& write) {
-  try {
-    write();
-    file.close();
-  } catch (...) {
-    file.discard_if_created();
-    throw;
-  }
-}
-
-void write_streamed(ByteSource& body, const std::string& path, const WriteOptions& options,
-                    bool follow_final_link) {
+// Copies the body into the output piece by piece and makes it the file's content. The output
+// is opened only once the first piece has been read; a failure, or the application closing
+// meanwhile, drops it unfinished, which leaves the file as it was.
+void write_streamed(ByteSource& body, const OutputTarget& target, const WriteOptions& options,
+                    const std::stop_token& stop) {
   std::vector<std::uint8_t> chunk(kChunk);
   std::size_t got = body.read(chunk);
-  OpenFile file = open_for_write(path, options, follow_final_link);
-  write_and_close(file, [&] {
-    while (got > 0) {
-      file.write_all({chunk.data(), got});
-      got = body.read(chunk);
-    }
-  });
-}
-
-void write_decoded(std::span<const std::uint8_t> content, const std::string& path,
-                   const WriteOptions& options, bool follow_final_link) {
-  OpenFile file = open_for_write(path, options, follow_final_link);
-  write_and_close(file, [&] { file.write_all(content); });
+  const auto output = open_output(target, options);
+  while (got > 0) {
+    if (stop.stop_requested())
+      throw FileCommandError("failed to write bytes to file at path: " + target.path +
+                             " with error: " + system_error_text(ECANCELED));
+    output->write_all({chunk.data(), got});
+    got = body.read(chunk);
+  }
+  output->finish();
 }
 
 }  // namespace
@@ -56,15 +45,16 @@ void write_file(const WriteFileRequest& request, const PathScope& path_scope) {
   const PathCheck check = check_write_path(
       path, RequestScope::from(request.global_scope, request.command_scope), path_scope);
   if (!check.allowed) throw FileCommandError("forbidden path: " + path);
+  const OutputTarget target{.path = path, .destination = check.destination, .folder = check.folder};
   if (body_encoding(request.content_type) == BodyEncoding::Raw) {
-    write_streamed(request.body, path, options, check.final_is_symlink);
+    write_streamed(request.body, target, options, request.stop);
     return;
   }
-  // A JSON body is decoded whole before the open: a bad one must not truncate the file.
+  // A JSON body is decoded whole before the open: a bad one must not touch the file.
   const std::vector<std::uint8_t> body = read_to_end(request.body);
   std::vector<std::uint8_t> decoded;
-  const auto content = file_content_from_body(request.content_type, body, decoded);
-  write_decoded(content, path, options, check.final_is_symlink);
+  MemoryByteSource content(file_content_from_body(request.content_type, body, decoded));
+  write_streamed(content, target, options, request.stop);
 }
 
 }  // namespace vaskel

@@ -55,10 +55,12 @@ AppWindow::AppWindow(const WindowSpec& window_settings, const WindowIcon& icon, 
   g_signal_connect(web_view_, "create", G_CALLBACK(handle_create), this);
   g_signal_connect(web_view_, "context-menu", G_CALLBACK(handle_context_menu), this);
   g_signal_connect(web_view_, "close", G_CALLBACK(handle_close), this);
+  file_drops_ = std::make_unique<FileDropHandoff>(web_view_);
 }
 
 AppWindow::~AppWindow() {
   if (window_) {
+    file_drops_.reset();
     g_signal_handlers_disconnect_by_data(window_, this);
     g_signal_handlers_disconnect_by_data(web_view_, this);
     gtk_widget_destroy(GTK_WIDGET(window_));
@@ -106,6 +108,7 @@ void AppWindow::show_if_hidden() {
 }
 
 void AppWindow::handle_destroy(GtkWidget*, AppWindow* self) {
+  self->file_drops_.reset();  // the web view goes with the window
   self->window_ = nullptr;
   self->web_view_ = nullptr;
   if (self->destroyed_) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "config/shell_config.h"
+#include "host/file_drop_handoff.h"
 #include "host/gobject_ptr.h"
 #include "host/host.h"
 
@@ -55,6 +57,7 @@ class AppWindow final : public Window {
   bool visible_on_start_;
   GtkWindow* window_ = nullptr;       // owned by GTK's toplevel list until destroyed
   WebKitWebView* web_view_ = nullptr;  // owned by window_
+  std::unique_ptr<FileDropHandoff> file_drops_;
   std::function<void()> destroyed_;
 };
 

@@ -42,6 +42,7 @@ struct Application::State {
   std::vector<std::unique_ptr<AppWindow>> closed_windows;
   std::string invoke_key = new_invoke_key();
   WebKitWebContext* web_context = nullptr;  // the default context, never freed
+  std::stop_source closing;
   std::unique_ptr<WorkerPool> workers;
   std::unique_ptr<BridgeTransport> bridge;
   bool automation = false;
@@ -115,6 +116,10 @@ int Application::run() {
       },
       this, nullptr);
   gtk_main();
+  // Handlers still running use the facilities, the bridge and this host: they end before any
+  // of those goes. Queued requests are dropped; nobody is left to answer.
+  state_->closing.request_stop();
+  state_->workers->finish();
   for (auto& facility : state_->facilities) facility->exit();
   return 0;
 }
@@ -180,14 +185,18 @@ std::vector<Window*> Application::windows() {
 }
 
 void Application::post_to_main(std::function<void()> work) {
-  auto* job = new std::function<void()>(std::move(work));
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
+  // Always through the queue: once the loop has ended, any thread could take the main
+  // context and would run the work itself, off the main thread.
+  g_idle_add_full(
+      G_PRIORITY_DEFAULT,
       [](gpointer data) -> gboolean {
         (*static_cast<std::function<void()>*>(data))();
         return G_SOURCE_REMOVE;
       },
-      job, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+      new std::function<void()>(std::move(work)),
+      [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
 }
+
+std::stop_token Application::closing() const { return state_->closing.get_token(); }
 
 }  // namespace vaskel

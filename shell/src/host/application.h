@@ -30,13 +30,15 @@ class Application final : public Host {
   ~Application() override;
 
   // Runs the GUI loop on the calling thread until the last window has closed; returns the
-  // exit status. Ends the process with 101 when a window cannot be created.
+  // exit status. Ends the process with 101 when a window cannot be created. Before it
+  // returns, every command handler has ended: those still running were told to stop.
   int run();
 
   const HostContext& context() const override;
   Window* find_window(std::string_view label) override;
   std::vector<Window*> windows() override;
   void post_to_main(std::function<void()> work) override;
+  std::stop_token closing() const override;
 
  private:
   friend class ApplicationBuilder;

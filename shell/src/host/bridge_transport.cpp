@@ -115,6 +115,7 @@ void BridgeTransport::handle(WebKitURISchemeRequest* request) {
   invocation.headers = lower_case_headers(webkit_uri_scheme_request_get_http_headers(request));
   invocation.global_scope = std::move(permitted.global_scope);
   invocation.command_scope = std::move(permitted.command_scope);
+  invocation.closing = setup_.host->closing();
 
   // A body that is declared too large for its command is refused before a byte is read.
   const std::size_t body_limit = body_limit_for(*command, setup_.body_limits);

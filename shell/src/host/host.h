@@ -2,14 +2,18 @@
 // worker threads to run work on the main thread.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <future>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
+
+#include "host/invocation.h"
 
 namespace vaskel {
 
@@ -25,6 +29,16 @@ class Window {
   virtual WebKitWebView* web_view() const = 0;
 };
 
+// The callback that completes a call handed to the main thread: it takes the result.
+template <typename T>
+struct MainThreadDone {
+  using type = std::function<void(T)>;
+};
+template <>
+struct MainThreadDone<void> {
+  using type = std::function<void()>;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -35,44 +49,69 @@ class Host {
   virtual Window* find_window(std::string_view label) = 0;
   virtual std::vector<Window*> windows() = 0;
 
-  // Queues work for the main thread and returns at once. Safe from any thread.
+  // Queues work for the main thread and returns at once; it never runs inline, not even when
+  // called on the main thread. Safe from any thread.
   virtual void post_to_main(std::function<void()> work) = 0;
 
-  // From a worker thread: runs `work` on the main thread and waits for its result.
+  // Requested once the event loop has ended: from then on the main thread runs no more
+  // work, and command handlers still running on workers should end soon, since the
+  // application waits for them before it tears down.
+  virtual std::stop_token closing() const = 0;
+
+  // From a worker thread: runs `work` on the main thread and waits for its result. Throws
+  // CommandError("the application is closing") when the application closes first.
   template <typename T>
   T call_on_main(std::function<T()> work) {
-    auto done = std::make_shared<std::promise<T>>();
-    auto result = done->get_future();
-    post_to_main([done, work = std::move(work)] {
-      try {
-        if constexpr (std::is_void_v<T>) {
-          work();
-          done->set_value();
-        } else {
-          done->set_value(work());
-        }
-      } catch (...) {
-        done->set_exception(std::current_exception());
+    return await_on_main<T>([work = std::move(work)](typename MainThreadDone<T>::type done) {
+      if constexpr (std::is_void_v<T>) {
+        work();
+        done();
+      } else {
+        done(work());
       }
     });
-    return result.get();
   }
 
   // From a worker thread: starts `start` on the main thread, hands it a callback that
-  // completes the call, and waits until that callback has been called (a dialog's response).
+  // completes the call, and waits until that callback has been called (a dialog's response),
+  // or until the application closes (CommandError("the application is closing")).
   template <typename T>
-  T await_on_main(std::function<void(std::function<void(T)>)> start) {
-    auto done = std::make_shared<std::promise<T>>();
-    auto result = done->get_future();
-    post_to_main([done, start = std::move(start)] {
+  T await_on_main(std::function<void(typename MainThreadDone<T>::type)> start) {
+    auto call = std::make_shared<MainThreadCall<T>>();
+    auto result = call->promise.get_future();
+    post_to_main([call, start = std::move(start)] {
+      // Work whose caller has given up (the application closed) does not start.
+      if (call->settled) return;
       try {
-        start([done](T value) { done->set_value(std::move(value)); });
+        if constexpr (std::is_void_v<T>)
+          start([call] { call->settle([&] { call->promise.set_value(); }); });
+        else
+          start([call](T value) { call->settle([&] { call->promise.set_value(std::move(value)); }); });
       } catch (...) {
-        done->set_exception(std::current_exception());
+        call->settle([&] { call->promise.set_exception(std::current_exception()); });
       }
+    });
+    const std::stop_callback on_closing(closing(), [call] {
+      call->settle([&] {
+        call->promise.set_exception(
+            std::make_exception_ptr(CommandError("the application is closing")));
+      });
     });
     return result.get();
   }
+
+ private:
+  // A call handed to the main thread: settled once, by its result or by the closing.
+  template <typename T>
+  struct MainThreadCall {
+    std::promise<T> promise;
+    std::atomic<bool> settled = false;
+
+    template <typename Settle>
+    void settle(Settle&& set) {
+      if (!settled.exchange(true)) set();
+    }
+  };
 };
 
 }  // namespace vaskel

@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -29,6 +30,8 @@ struct Invocation {
   ByteSource* streamed_body = nullptr;
   ScopeSet global_scope;                  // the facility's global scope
   std::optional<ScopeSet> command_scope;  // the grant's scope, when it names one
+  // Requested when the application closes; a long handler stops early (see Host::closing).
+  std::stop_token closing;
 
   // The text of a header, or nothing when the request lacks it.
   std::optional<std::string> header(std::string_view lower_case_name) const;

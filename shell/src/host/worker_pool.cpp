@@ -6,7 +6,8 @@ namespace vaskel {
 
 WorkerPool::WorkerPool(int max_threads) {
   GError* error = nullptr;
-  pool_ = g_thread_pool_new(&WorkerPool::run_job, this, max_threads, FALSE, &error);
+  pool_ = g_thread_pool_new_full(&WorkerPool::run_job, this, &WorkerPool::drop_job, max_threads,
+                                 FALSE, &error);
   if (!pool_) {
     std::string message = error ? error->message : "unknown error";
     g_clear_error(&error);
@@ -14,12 +15,16 @@ WorkerPool::WorkerPool(int max_threads) {
   }
 }
 
-WorkerPool::~WorkerPool() {
-  // Lets queued jobs finish; a job still waiting for a dialog is abandoned with the process.
-  g_thread_pool_free(pool_, TRUE, FALSE);
+WorkerPool::~WorkerPool() { finish(); }
+
+void WorkerPool::finish() {
+  if (!pool_) return;
+  g_thread_pool_free(pool_, TRUE, TRUE);
+  pool_ = nullptr;
 }
 
 void WorkerPool::submit(std::function<void()> job) {
+  if (!pool_) return;
   g_thread_pool_push(pool_, new std::function<void()>(std::move(job)), nullptr);
 }
 
@@ -28,5 +33,7 @@ void WorkerPool::run_job(gpointer job, gpointer) {
   (*work)();
   delete work;
 }
+
+void WorkerPool::drop_job(gpointer job) { delete static_cast<std::function<void()>*>(job); }
 
 }  // namespace vaskel

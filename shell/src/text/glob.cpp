@@ -1,6 +1,7 @@
 #include "text/glob.h"
 
 #include <fnmatch.h>
+#include <glib.h>
 
 #include <algorithm>
 
@@ -8,7 +9,18 @@ namespace vaskel {
 namespace {
 
 constexpr int kTextMatchFlags = 0;
-constexpr int kSegmentMatchFlags = FNM_PATHNAME | FNM_PERIOD | FNM_CASEFOLD;
+// No FNM_CASEFOLD: it folds by the locale (and so folds letters beyond ASCII, or folds "I" to a
+// dotless "i"), while path patterns fold ASCII letters only; see ascii_lower.
+constexpr int kSegmentMatchFlags = FNM_PATHNAME | FNM_PERIOD;
+
+// Both pattern and path are lowered before matching, byte by byte and ASCII letters only, so
+// the comparison ignores ASCII case whatever the locale. Bytes of multi-byte characters are
+// never ASCII letters, so the text stays what it was beyond ASCII.
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = g_ascii_tolower(c);
+  return lower;
+}
 
 bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
 
@@ -82,8 +94,8 @@ bool any_text_matches_glob(const std::vector<std::string>& patterns, std::string
 
 bool path_matches_glob(std::string_view pattern, std::string_view path) {
   if (holds_nul(pattern) || holds_nul(path)) return false;
-  const auto pattern_segments = split_segments(pattern);
-  const auto path_segments = split_segments(path);
+  const auto pattern_segments = split_segments(ascii_lower(pattern));
+  const auto path_segments = split_segments(ascii_lower(path));
   return SegmentMatcher(pattern_segments, path_segments).matches(0, 0);
 }
 

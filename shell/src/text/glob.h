@@ -19,11 +19,12 @@ bool any_text_matches_glob(const std::vector<std::string>& patterns, std::string
 // Whether `pattern` matches the whole of `path`. `*`, `?` and bracket classes stay within one
 // segment, a segment that is exactly "**" matches any number of whole segments, a leading "."
 // of a segment is matched only by a literal "." (so "**" never crosses a hidden segment), and
-// letters compare without regard to case.
+// ASCII letters compare without regard to case, whatever the locale; other letters compare
+// exactly.
 bool path_matches_glob(std::string_view pattern, std::string_view path);
 
 // `text` with every character that is special in a glob escaped by a backslash, so that the
-// result matches exactly `text` (up to letter case).
+// result matches exactly `text` (up to ASCII letter case).
 std::string escape_glob(std::string_view text);
 
 }  // namespace vaskel

@@ -37,8 +37,13 @@ void write_state_file(const std::filesystem::path& folder, const std::string& fi
   }
   const std::filesystem::path file = folder / file_name;
   g_autoptr(GError) error = nullptr;
+  // GLib writes a hidden temporary file beside it and renames it over the file; DURABLE
+  // flushes it to disk first also when there was no file before, so that a crash leaves the
+  // old file, the new one or none, never an empty one.
   if (!g_file_set_contents_full(file.c_str(), text.data(), static_cast<gssize>(text.size()),
-                                G_FILE_SET_CONTENTS_CONSISTENT, 0666, &error))
+                                static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                   G_FILE_SET_CONTENTS_DURABLE),
+                                0666, &error))
     throw StateFileError(error->message);
 }
 

@@ -10,3 +10,5 @@ export { default as rectangleHorizontalIcon } from './rectangle-horizontal.svg?r
 export { default as paletteIcon } from 'lucide-static/icons/palette.svg?raw';
 export { default as pipetteIcon } from 'lucide-static/icons/pipette.svg?raw';
 export { default as dropletIcon } from 'lucide-static/icons/droplet.svg?raw';
+export { default as chevronLeftIcon } from 'lucide-static/icons/chevron-left.svg?raw';
+export { default as chevronRightIcon } from 'lucide-static/icons/chevron-right.svg?raw';

@@ -8,7 +8,7 @@
 // is large, blurred in script and drawn back enlarged. Under an opaque image only the windows
 // of the plane that show in the frame are rendered and blurred (backgroundWindows).
 import { createCanvas, type Canvas2D } from '../pixels/canvas';
-import { BACKGROUND_BRIGHTNESS, backgroundPlane, type BackgroundPlane } from './backgroundPlane';
+import { BACKGROUND_BRIGHTNESS, BACKGROUND_SIGMA, backgroundPlane, FULL_SCALE_PLANE_PIXELS, type BackgroundPlane } from './backgroundPlane';
 import { planeWindows } from './backgroundWindows';
 import { blurAndDarken, blurredCoverage, type BlurredBox } from './blur';
 import { coverRect, enlargeRect, type FrameGeometry, type Rect } from './frameGeometry';
@@ -56,10 +56,20 @@ export class BlurredBackground {
   private constructor(private pieces: BlurredPiece[]) {}
 
   // Renders and blurs the background of `image` for `geometry`; with `hidden`, a part of the
-  // canvas that an opaque image will cover, the background there may be left out.
-  static render(image: CanvasImageSource, imageWidth: number, imageHeight: number, geometry: FrameGeometry, hidden: Rect | null = null): BlurredBackground {
+  // canvas that an opaque image will cover, the background there may be left out. `image` is
+  // drawn as an image of imageWidth x imageHeight whatever its own size. `outputScale`: the
+  // painted context's pixels per canvas pixel (below 1 when the framing is shown smaller), which
+  // the plane need not exceed.
+  static render(
+    image: CanvasImageSource,
+    imageWidth: number,
+    imageHeight: number,
+    geometry: FrameGeometry,
+    hidden: Rect | null = null,
+    outputScale = 1,
+  ): BlurredBackground {
     const { cw, ch } = geometry;
-    const plane = backgroundPlane(geometry.width, geometry.height);
+    const plane = backgroundPlane(geometry.width, geometry.height, BACKGROUND_SIGMA, FULL_SCALE_PLANE_PIXELS, outputScale);
     const offset = plane.margin * plane.scale;
     const enlarged = enlargeRect(coverRect(cw, ch, imageWidth, imageHeight), BACKGROUND_ENLARGEMENT);
     // The black fill of (0, 0, cw, ch) in plane pixels.

@@ -1,5 +1,6 @@
 // Geometry of a framed image: the canvas of the target ratio that holds the image at its own
 // size, where the image sits on it, and the rectangles of the blurred background.
+import type { ProcessingOptions } from '../store/processingOptions';
 
 export interface Rect {
   x: number;
@@ -57,6 +58,11 @@ export function coverRect(cw: number, ch: number, w: number, h: number): Rect {
   }
   const height = cw / imageRatio;
   return { x: 0, y: (ch - height) / 2, width: cw, height };
+}
+
+// The canvas on which the export settings frame a w x h image.
+export function framingGeometry(w: number, h: number, ratios: Pick<ProcessingOptions, 'verticalRatio' | 'horizontalRatio'>): FrameGeometry {
+  return frameGeometry(w, h, targetRatio(w, h, ratios.verticalRatio, ratios.horizontalRatio));
 }
 
 // A rectangle scaled by `factor` about its centre.

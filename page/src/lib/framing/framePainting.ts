@@ -1,10 +1,18 @@
 // Paints the frame of a framed image: a flat fill, or the blurred background under a 50 % tint.
-import type { Canvas2D } from '../pixels/canvas';
+import type { Canvas2D, SizedImageSource } from '../pixels/canvas';
 import { frameRects } from './backgroundWindows';
 import type { BlurredBackground } from './blurredBackground';
 import type { FrameGeometry, Rect } from './frameGeometry';
 
 export const TINT_ALPHA = 0.5;
+
+// A photo to frame: what is drawn, and the photo's own size, around which the frame is built.
+// A reduced copy of a photo (for a preview) is drawn at the photo's size and frames as it does.
+export interface FramingSource {
+  image: SizedImageSource;
+  width: number;
+  height: number;
+}
 
 // Fills (0, 0, cw, ch) with the context's fill style; with `hidden`, not that part (which an
 // opaque image will cover), through a clip so that the frame's pixels stay as they would be.

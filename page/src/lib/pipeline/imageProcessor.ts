@@ -44,10 +44,16 @@ async function inWorkers<T>(file: Blob, work: (image: Blob | ImageBitmap) => Pro
   return work(await decodeOnPage(file));
 }
 
-// The framed image as the bytes of a PNG file.
-export function processImage(file: Blob, options: ProcessingOptions): Promise<Uint8Array> {
-  if (imageWorkersAvailable()) return inWorkers(file, (image) => frameInWorker(image, options));
-  return withImageFile(file, (image) => frameImage(image, options));
+// The framed image as the bytes of a PNG file. Once `signal` fires the promise rejects with its
+// reason: at once in the workers, after the current step on the page.
+export function processImage(file: Blob, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
+  if (imageWorkersAvailable()) return inWorkers(file, (image) => frameInWorker(image, options, signal));
+  return withImageFile(file, (image) => {
+    signal?.throwIfAborted();
+    const png = frameImage(image, options);
+    signal?.throwIfAborted();
+    return png;
+  });
 }
 
 function thumbnailOf(image: HTMLImageElement): string {

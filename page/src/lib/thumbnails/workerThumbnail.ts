@@ -4,12 +4,13 @@
 // decoded while the file is still being read; another JPEG without an orientation tag is
 // decoded straight to the reduced size; anything else, and an image that the page decoded itself
 // (SVG), is decoded whole and reduced by the decoder's own resampling.
-import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
+import type { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
 import { shrinkByArea } from '../pixels/areaResample';
 import { createCanvas } from '../pixels/canvas';
 import { decodeImage } from '../pixels/imageDecoding';
 import { orientUpright, swapsSides } from '../pixels/pixelOrientation';
+import { readPhotoFile } from './photoFile';
 import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
 
 function dataUrlOf(blob: Blob): Promise<string> {
@@ -41,25 +42,6 @@ function thumbnailGeometry(header: JpegHeader) {
 function blockAveragesSuffice(header: JpegHeader): boolean {
   const { width, height, size, target } = thumbnailGeometry(header);
   return size.width > 0 && size.height > 0 && Math.ceil(width / 8) >= target.width && Math.ceil(height / 8) >= target.height;
-}
-
-// Reads the file behind `url` as it arrives, its block averages decoded along when they will
-// do. Every failure to read is "Image load failed".
-async function readFile(url: string): Promise<JpegEighthReader> {
-  try {
-    const response = await fetch(url);
-    if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    const reader = new JpegEighthReader(blockAveragesSuffice, Number(response.headers.get('content-length')) || 0);
-    if (!response.body) {
-      reader.add(new Uint8Array(await response.arrayBuffer()));
-      return reader;
-    }
-    const pieces = response.body.getReader();
-    for (let piece = await pieces.read(); !piece.done; piece = await pieces.read()) reader.add(piece.value);
-    return reader;
-  } catch {
-    throw new Error('Image load failed');
-  }
 }
 
 // The JPEG through its block averages, turned upright and shrunk by area to the drawing size
@@ -105,7 +87,7 @@ async function reducedWhole(image: ImageBitmap): Promise<ReducedImage | null> {
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
-  const file = await readFile(url);
+  const file = await readPhotoFile(url, blockAveragesSuffice);
   return thumbnailOf((await fromBlockAverages(file)) ?? (await decodedImage(file.bytes())));
 }
 

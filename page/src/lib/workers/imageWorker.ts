@@ -7,8 +7,10 @@ import { StripeEncoders } from './stripeEncoding';
 import { WarmUpWhenIdle } from './warmUpWhenIdle';
 import { frameImageSource } from './workerFraming';
 import type { ImageSource, ImageWorkerJobs } from './workerJobs';
+import { PreviewSources } from './workerPreview';
 
 const encoders = new StripeEncoders();
+const previews = new PreviewSources();
 
 // The PNG coder runs in the stripe workers only: they warm it up.
 const warmUp = new WarmUpWhenIdle(() => {
@@ -37,4 +39,7 @@ serveJobs<ImageWorkerJobs>(self as unknown as ChannelEndpoint, {
       return { reply: png, transfer: [png.buffer] };
     }),
   thumbnail: ({ source }) => whileBusy(async () => ({ reply: await thumbnailOfSource(source) })),
+  'preview-stand-in': (request, signal) => whileBusy(() => previews.standIn(request, signal)),
+  'preview-photo': (request, signal) => whileBusy(() => previews.photo(request, signal)),
+  'preview-frame': (request) => whileBusy(async () => previews.frame(request)),
 });

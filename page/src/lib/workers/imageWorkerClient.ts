@@ -3,7 +3,7 @@
 // stays warm; a worker that dies is replaced at the next request.
 import type { ProcessingOptions } from '../store/processingOptions';
 import { WorkerChannel } from './channel';
-import type { ImageSource, ImageWorkerJobs, StripeWorkerJobs } from './workerJobs';
+import type { ImageSource, ImageWorkerJobs, PreviewFrame, PreviewRequest, StripeWorkerJobs } from './workerJobs';
 
 const MAX_STRIPE_WORKERS = 4;
 
@@ -33,7 +33,9 @@ class ImageWorkers {
     this.channel.notify('stripe-ports', { ports }, ports);
   }
 
-  private fail(error: Error): void {
+  // Terminates every worker at once and rejects what waits for them; the next request starts
+  // new ones.
+  fail(error: Error): void {
     this.broken = true;
     for (const worker of [this.imageWorker, ...this.stripeWorkers]) worker.terminate();
     this.channel.fail(error);
@@ -52,13 +54,17 @@ async function startWorkers(): Promise<ImageWorkers> {
   return new ImageWorkers(new ImageWorker(), Array.from({ length: stripeWorkers }, () => new StripeWorker()));
 }
 
-async function imageWorkerChannel(): Promise<WorkerChannel<ImageWorkerJobs>> {
+async function runningWorkers(): Promise<ImageWorkers> {
   if (workers) {
     const current = await workers.catch(() => null);
-    if (current && !current.broken) return current.channel;
+    if (current && !current.broken) return current;
   }
   workers = startWorkers();
-  return (await workers).channel;
+  return workers;
+}
+
+async function imageWorkerChannel(): Promise<WorkerChannel<ImageWorkerJobs>> {
+  return (await runningWorkers()).channel;
 }
 
 // Starts the workers ahead of the first request, so that it does not wait for them.
@@ -90,13 +96,39 @@ async function callAbout<T>(image: Blob | ImageBitmap, call: (source: ImageSourc
   }
 }
 
-// A decoded image is handed over to the worker and no longer usable here.
+// A decoded image is handed over to the worker and no longer usable here. A stripe is coded in
+// one synchronous step that no message interrupts, so a cancelled framing stops the workers
+// themselves and starts fresh ones for whatever comes next.
 export function frameInWorker(image: Blob | ImageBitmap, options: ProcessingOptions, signal?: AbortSignal): Promise<Uint8Array> {
-  return callAbout(image, async (source, transfer) =>
-    (await imageWorkerChannel()).call('frame', { source, options: { ...options } }, { transfer, signal }),
-  );
+  return callAbout(image, async (source, transfer) => {
+    const current = await runningWorkers();
+    const framed = current.channel.call('frame', { source, options: { ...options } }, { transfer, signal });
+    const stop = () => {
+      current.fail(new Error('Image workers stopped: the framing was cancelled'));
+      startImageWorkers();
+    };
+    signal?.addEventListener('abort', stop, { once: true });
+    try {
+      return await framed;
+    } finally {
+      signal?.removeEventListener('abort', stop);
+    }
+  });
 }
 
 export function thumbnailInWorker(image: Blob | ImageBitmap, signal?: AbortSignal): Promise<string> {
   return callAbout(image, async (source, transfer) => (await imageWorkerChannel()).call('thumbnail', { source }, { transfer, signal }));
+}
+
+// Previews (see workerPreview). A decoded image is handed over to the worker.
+export function previewStandInInWorker(request: PreviewRequest, file: Blob, thumbnail: string, signal: AbortSignal): Promise<PreviewFrame | null> {
+  return withObjectUrl(file, async (url) => (await imageWorkerChannel()).call('preview-stand-in', { ...request, url, thumbnail }, { signal }));
+}
+
+export function previewPhotoInWorker(request: PreviewRequest, image: Blob | ImageBitmap, signal: AbortSignal): Promise<PreviewFrame> {
+  return callAbout(image, async (source, transfer) => (await imageWorkerChannel()).call('preview-photo', { ...request, source }, { transfer, signal }));
+}
+
+export async function previewFrameInWorker(request: PreviewRequest, signal: AbortSignal): Promise<PreviewFrame | null> {
+  return (await imageWorkerChannel()).call('preview-frame', request, { signal });
 }

@@ -8,12 +8,41 @@ import type { Job } from './channel';
 // worker's decoder does not read (SVG), handed over with the job.
 export type ImageSource = { url: string } | { bitmap: ImageBitmap };
 
+// A preview's size in output pixels.
+export interface PreviewBox {
+  width: number;
+  height: number;
+}
+
+// A framed preview, and the size of the file that the export would write.
+export interface PreviewFrame {
+  image: ImageBitmap;
+  width: number;
+  height: number;
+  // Framed from the photo itself, not from the thumbnail standing in for it.
+  photo: boolean;
+}
+
+// What a preview is framed with.
+export interface PreviewRequest {
+  // The page's name for the file's photo, one per file.
+  key: number;
+  options: ProcessingOptions;
+  box: PreviewBox;
+}
+
 // The image worker frames an image or makes its thumbnail. It is sent the ports of the stripe
-// workers once, before any other job.
+// workers once, before any other job. Previews: the thumbnail stands in for the photo (the start
+// of its file, at `url`, tells its size) until the photo has been read; each answers with the
+// preview framed from it, and a preview is framed again from the best copy kept. A null answer:
+// nothing (new) to frame from.
 export type ImageWorkerJobs = {
   'stripe-ports': Job<{ ports: MessagePort[] }, void>;
   frame: Job<{ source: ImageSource; options: ProcessingOptions }, Uint8Array>;
   thumbnail: Job<{ source: ImageSource }, string>;
+  'preview-stand-in': Job<PreviewRequest & { url: string; thumbnail: string }, PreviewFrame | null>;
+  'preview-photo': Job<PreviewRequest & { source: ImageSource }, PreviewFrame>;
+  'preview-frame': Job<PreviewRequest, PreviewFrame | null>;
 };
 
 // A stripe worker is given the port on which the image worker reaches it.

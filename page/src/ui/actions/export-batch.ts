@@ -18,11 +18,19 @@ export function filesToExportFrom(
 
 // `taken` holds the keys of the names this export has written to: no file of the export is
 // replaced by a later one. A name is taken once its write is sent, since a write that reports a
-// failure may still have replaced the file.
-async function exportOne(file: File, folder: string, options: ProcessingOptions, taken: Set<string>): Promise<void> {
-  const bytes = await processImage(file, options);
+// failure may still have replaced the file. A cancel abandons the file until its write is sent; a
+// write once sent is awaited, and the shell lands it whole or not at all.
+async function exportOne(
+  file: File,
+  folder: string,
+  options: ProcessingOptions,
+  taken: Set<string>,
+  cancelled: AbortSignal,
+): Promise<void> {
+  const bytes = await processImage(file, options, cancelled);
   const name = exportFileName(file.name, taken);
   const path = await joinPath(folder, name);
+  cancelled.throwIfAborted();
   taken.add(collisionKey(name));
   await writeFile(path, bytes);
 }
@@ -32,19 +40,28 @@ async function writeAll(
   folder: string,
   options: ProcessingOptions,
   overlay: LoadingOverlay,
+  cancelled: AbortSignal,
 ): Promise<number> {
   let successCount = 0;
   const taken = new Set<string>();
   for (const { file } of filesToExport) {
+    if (cancelled.aborted) break;
     try {
-      await exportOne(file, folder, options, taken);
+      await exportOne(file, folder, options, taken, cancelled);
       successCount += 1;
       overlay.setProgress(successCount, filesToExport.length);
     } catch (error) {
+      if (error === cancelled.reason) break;
       console.error(`Failed to process ${file.name}:`, error);
     }
   }
   return successCount;
+}
+
+function finalMessage(successCount: number, total: number, cancelled: AbortSignal): string {
+  return cancelled.aborted
+    ? `Export cancelled: ${successCount} of ${total} images written.`
+    : `Exported ${successCount}/${total} images.`;
 }
 
 export async function exportBatch(overlay: LoadingOverlay): Promise<void> {
@@ -60,12 +77,14 @@ export async function exportBatch(overlay: LoadingOverlay): Promise<void> {
     overlay.setMessage('Exporting images...');
     overlay.setProgress(0, filesToExport.length);
     overlay.show();
-    const successCount = await writeAll(filesToExport, folder, processingOptions, overlay);
-    alert(`Exported ${successCount}/${filesToExport.length} images.`);
+    const cancelled = overlay.offerCancel();
+    const successCount = await writeAll(filesToExport, folder, processingOptions, overlay, cancelled);
+    alert(finalMessage(successCount, filesToExport.length, cancelled));
   } catch (error) {
     console.error('Batch export failed:', error);
     alert('Batch export failed. Check console.');
   } finally {
+    overlay.withdrawCancel();
     overlay.hide();
     overlay.setMessage('Processing images...');
   }

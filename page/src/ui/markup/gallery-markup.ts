@@ -1,5 +1,5 @@
-// Builds one element from a fixed piece of markup. Only for the gallery's own constant markup:
-// never pass text that comes from a file or the user.
+// Builds one element from a fixed piece of markup. Only for the page's own constant markup (the
+// gallery's, the preview's): never pass text that comes from a file or the user.
 export function elementFromMarkup(markup: string): HTMLElement {
   const template = document.createElement('template');
   template.innerHTML = markup.trim();

@@ -66,6 +66,55 @@ TEST_F(PathScopeTest, LettersDifferingOnlyInCasePassTheCheck) {
   EXPECT_TRUE(writable(temp.path("out/a-vaskel.png")));
 }
 
+// The patterns ignore ASCII case, but a folder whose name differs from the picked one only in
+// case is another folder on a case-sensitive disk: only the picked folder itself is writable,
+// whatever the case of the names inside it.
+TEST_F(PathScopeTest, OnlyThePickedFolderOnDiskIsWritableWhateverTheCase) {
+  struct Case {
+    std::string picked;
+    std::string written;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {"Out", "Out/x.png", true},
+      {"Out", "Out/X.PNG", true},
+      {"Out", "out/x.png", false},
+      {"Out", "OUT/x.png", false},
+      {"out", "Out/x.png", false},
+      {"Ärger", "Ärger/x.png", true},
+      {"Ärger", "ärger/x.png", false},
+      {"ärger", "Ärger/x.png", false},
+      {"Out", "Out", true},
+      {"Out", "out", false},
+  };
+  for (const char* folder : {"Out", "out", "OUT", "Ärger", "ärger"}) temp.make_folder(folder);
+  for (const auto& c : cases) {
+    PathScope picked;
+    picked.allow_folder(temp.path(c.picked), false);
+    EXPECT_EQ(check_write_path(temp.path(c.written), {}, picked).allowed, c.allowed)
+        << c.picked << " picked, " << c.written << " written";
+  }
+}
+
+TEST_F(PathScopeTest, AFolderThatTookThePickedOnesNameIsNotIt) {
+  const std::string out = temp.make_folder("Out");
+  scope.allow_folder(out, false);
+  std::filesystem::rename(out, temp.path("Moved"));
+  temp.make_folder("Out");
+  EXPECT_FALSE(writable(out + "/x.png"));
+}
+
+TEST_F(PathScopeTest, APickedFileIsThatNameInThatFolder) {
+  temp.make_folder("Out");
+  temp.make_folder("out");
+  const std::string file = temp.make_file("Out/chosen.png", "x");
+  scope.allow_file(file);
+  EXPECT_TRUE(writable(file));
+  EXPECT_FALSE(writable(temp.path("out/chosen.png")));
+  EXPECT_FALSE(writable(temp.path("Out/CHOSEN.png")));
+  EXPECT_FALSE(writable(temp.path("Out/other.png")));
+}
+
 TEST_F(PathScopeTest, EveryPickedFolderStaysWritable) {
   const std::string first = temp.make_folder("First");
   const std::string second = temp.make_folder("Second");
@@ -117,9 +166,13 @@ TEST_F(PathScopeTest, ALinkIsJudgedByItsTarget) {
   EXPECT_TRUE(writable(out + "/relative-inside.png"));
   EXPECT_TRUE(writable(out + "/to-new-inside.png"));
 
-  const PathCheck check = check_write_path(out + "/relative-inside.png", {}, scope);
-  EXPECT_TRUE(check.final_is_symlink);
-  EXPECT_FALSE(check_write_path(out + "/new.png", {}, scope).final_is_symlink);
+  // The write goes to what the check judged: the link's target, never the link.
+  const std::string real_out = std::filesystem::canonical(out);
+  EXPECT_EQ(check_write_path(out + "/relative-inside.png", {}, scope).destination,
+            real_out + "/inside.png");
+  EXPECT_EQ(check_write_path(out + "/to-new-inside.png", {}, scope).destination,
+            real_out + "/new-inside.png");
+  EXPECT_EQ(check_write_path(out + "/new.png", {}, scope).destination, real_out + "/new.png");
 }
 
 TEST_F(PathScopeTest, ALinkedFolderInsideARecursiveScopeDoesNotLeadOut) {

@@ -5,14 +5,19 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <cstring>
 #include <filesystem>
 #include <random>
+#include <stop_token>
 
 #include "files/byte_source.h"
 #include "files/file_command_error.h"
-#include "files/file_writer.h"
+#include "files/file_replacement.h"
+#include "files/folder_identity.h"
+#include "files/output_file.h"
 #include "files/path_check.h"
 #include "temp_folder.h"
 
@@ -55,6 +60,19 @@ Write raw_write(const std::string& path, const std::string& content) {
 void write(const Write& call, const PathScope& scope) {
   MemoryByteSource body(call.bytes());
   write_file(call.request(body), scope);
+}
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+  return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// The names in `folder`, hidden ones included, sorted.
+std::vector<std::string> listing(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::string failure_of(const Write& call, const PathScope& scope) {
@@ -216,17 +234,28 @@ TEST_F(WriteFileTest, ALinkThatAppearsAfterTheCheckIsNotFollowed) {
   const std::string path = out + "/late.png";
   const PathCheck check = check_write_path(path, {}, scope);
   ASSERT_TRUE(check.allowed);
-  ASSERT_FALSE(check.final_is_symlink);
   std::filesystem::create_symlink(outside, path);
-  try {
-    open_for_write(path, WriteOptions{}, check.final_is_symlink);
-    ADD_FAILURE() << "the link was opened";
-  } catch (const FileCommandError& error) {
-    EXPECT_STREQ(error.what(), ("failed to open file at path: " + path +
-                                " with error: Too many levels of symbolic links")
-                                   .c_str());
-  }
+  const auto output = open_output({path, check.destination, check.folder}, WriteOptions{});
+  output->write_all(bytes_of("new"));
+  output->finish();
   EXPECT_EQ(read_file(outside), "keep");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_EQ(read_file(path), "new");
+}
+
+TEST_F(WriteFileTest, AFolderThatTookTheCheckedOnesPlaceIsRefused) {
+  const std::string path = out + "/a.png";
+  const PathCheck check = check_write_path(path, {}, scope);
+  ASSERT_TRUE(check.allowed);
+  std::filesystem::rename(out, temp.path("Moved"));
+  temp.make_folder("Out");
+  try {
+    open_output({path, check.destination, check.folder}, WriteOptions{});
+    ADD_FAILURE() << "the other folder was opened";
+  } catch (const FileCommandError& error) {
+    EXPECT_STREQ(error.what(), ("forbidden path: " + path).c_str());
+  }
+  EXPECT_EQ(listing(out), std::vector<std::string>{});
 }
 
 TEST_F(WriteFileTest, AFifoWithoutReaderFailsInsteadOfBlocking) {
@@ -238,9 +267,10 @@ TEST_F(WriteFileTest, AFifoWithoutReaderFailsInsteadOfBlocking) {
 
 TEST_F(WriteFileTest, WriteFailuresNameThePathAndTheSystemError) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  OpenFile file = open_for_write("/dev/full", WriteOptions{.append = true}, false);
+  const auto file =
+      open_output({"/dev/full", "/dev/full", folder_identity("/dev")}, WriteOptions{.append = true});
   try {
-    file.write_all(std::vector<std::uint8_t>(10, 1));
+    file->write_all(std::vector<std::uint8_t>(10, 1));
     ADD_FAILURE() << "the write succeeded";
   } catch (const FileCommandError& error) {
     EXPECT_STREQ(
@@ -269,7 +299,7 @@ class FileSizeLimit {
   void (*previous_signal_)(int);
 };
 
-TEST_F(WriteFileTest, AWriteFailingPartWayRemovesTheFileItCreatedButKeepsOneThatExisted) {
+TEST_F(WriteFileTest, AWriteFailingPartWayLeavesTheOldContentOrNoFile) {
   const std::string fresh = out + "/fresh.png";
   const std::string existing = temp.make_file("Out/existing.png", std::string(100, 'o'));
   const std::string content(64 * 1024, 'x');
@@ -281,11 +311,44 @@ TEST_F(WriteFileTest, AWriteFailingPartWayRemovesTheFileItCreatedButKeepsOneThat
               "failed to write bytes to file at path: " + existing +
                   " with error: File too large");
   }
-  EXPECT_FALSE(std::filesystem::exists(fresh));
-  EXPECT_EQ(read_file(existing), std::string(4096, 'x'));
+  EXPECT_EQ(listing(out), std::vector<std::string>{"existing.png"});
+  EXPECT_EQ(read_file(existing), std::string(100, 'o'));
   // The next write to the same name goes through.
   write(raw_write(fresh, "png"), scope);
   EXPECT_EQ(read_file(fresh), "png");
+}
+
+TEST_F(WriteFileTest, AReplacedFileKeepsItsPermissionBits) {
+  const std::string path = temp.make_file("Out/shared.png", "old");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  const mode_t previous = umask(077);
+  write(raw_write(path, "new"), scope);
+  umask(previous);
+  struct stat info;
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(read_file(path), "new");
+}
+
+TEST_F(WriteFileTest, TemporaryNamesAreHiddenAndFitAFileName) {
+  const std::string long_name = std::string(242, 'a') + "\u00c4\u00c4\u00c4.png";
+  const std::string suffix = ".XXXXXX";
+  struct Case {
+    std::string name;
+    std::string temporary;
+  };
+  const Case cases[] = {
+      {"a-vaskel.png", ".a-vaskel.png.XXXXXX"},
+      {"\u00c4rger.png", ".\u00c4rger.png.XXXXXX"},
+      {long_name, "." + std::string(242, 'a') + "\u00c4\u00c4" + suffix},
+      {std::string(300, 'b'), "." + std::string(247, 'b') + suffix},
+  };
+  for (const auto& c : cases) {
+    const std::string temporary = temporary_name_for(c.name, suffix);
+    EXPECT_EQ(temporary, c.temporary);
+    EXPECT_LE(temporary.size(), 255u);
+    EXPECT_TRUE(g_utf8_validate(temporary.data(), static_cast<gssize>(temporary.size()), nullptr));
+  }
 }
 
 // A body that arrives in pieces of at most `piece` bytes and fails with `failure` once
@@ -346,7 +409,71 @@ TEST_F(WriteFileTest, ABodyThatCannotBeReadLeavesNoFileBehind) {
   // Failing part-way: a file the write created goes again.
   PiecewiseBody failing_later(content, 1 << 20, 2 << 20, "request body too large");
   EXPECT_EQ(failure_writing(fresh, failing_later, scope), "request body too large");
-  EXPECT_FALSE(std::filesystem::exists(fresh));
+  PiecewiseBody replacing_then_failing(content, 1 << 20, 2 << 20, "request body too large");
+  EXPECT_EQ(failure_writing(existing, replacing_then_failing, scope), "request body too large");
+  EXPECT_EQ(listing(out), std::vector<std::string>{"existing.png"});
+  EXPECT_EQ(read_file(existing), "old picture");
+}
+
+// A body that runs `on_read` before each piece it hands out, with the bytes given so far.
+class WatchedBody final : public ByteSource {
+ public:
+  WatchedBody(std::string content, std::function<void(std::size_t)> on_read)
+      : content_(std::move(content)), on_read_(std::move(on_read)) {}
+
+  std::size_t read(std::span<std::uint8_t> into) override {
+    on_read_(at_);
+    const std::size_t count = std::min({into.size(), content_.size() - at_, std::size_t{1} << 20});
+    std::memcpy(into.data(), content_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string content_;
+  std::function<void(std::size_t)> on_read_;
+  std::size_t at_ = 0;
+};
+
+TEST_F(WriteFileTest, WhileTheNewContentIsWrittenTheNameHoldsTheOldOne) {
+  const std::string path = temp.make_file("Out/a-vaskel.png", "old picture");
+  const std::string content(5 * 1024 * 1024, 'n');
+  std::vector<std::string> seen_during;
+  WatchedBody body(content, [&](std::size_t given) {
+    if (given == 0) return;
+    EXPECT_EQ(read_file(path), "old picture") << given;
+    seen_during = listing(out);
+  });
+  write_file(raw_write(path, "").request(body), scope);
+  ASSERT_EQ(seen_during.size(), 2u);
+  EXPECT_EQ(seen_during[1], "a-vaskel.png");
+  EXPECT_TRUE(seen_during[0].starts_with(".a-vaskel.png.")) << seen_during[0];
+  EXPECT_TRUE(read_file(path) == content);
+  EXPECT_EQ(listing(out), std::vector<std::string>{"a-vaskel.png"});
+}
+
+TEST_F(WriteFileTest, ClosingTheApplicationStopsAWriteAndLeavesTheOldContentOrNoFile) {
+  const std::string existing = temp.make_file("Out/existing.png", "old picture");
+  const std::string fresh = out + "/fresh.png";
+  const std::string content(5 * 1024 * 1024, 'n');
+  for (const std::string& path : {existing, fresh}) {
+    std::stop_source closing;
+    WatchedBody body(content, [&](std::size_t given) {
+      if (given >= (std::size_t{2} << 20)) closing.request_stop();
+    });
+    WriteFileRequest request = raw_write(path, "").request(body);
+    request.stop = closing.get_token();
+    try {
+      write_file(request, scope);
+      ADD_FAILURE() << "the write went on after the stop: " << path;
+    } catch (const FileCommandError& error) {
+      EXPECT_STREQ(error.what(), ("failed to write bytes to file at path: " + path +
+                                  " with error: Operation canceled")
+                                     .c_str());
+    }
+  }
+  EXPECT_EQ(listing(out), std::vector<std::string>{"existing.png"});
+  EXPECT_EQ(read_file(existing), "old picture");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 namespace vaskel {
 namespace {
 
@@ -39,6 +41,46 @@ TEST(PathGlob, FollowsThePathScopeMatchOptions) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(path_matches_glob(c.pattern, c.path), c.matches) << c.pattern << " vs " << c.path;
+}
+
+// Sets the process's locale while it lives, when the system has that locale.
+class ScopedLocale {
+ public:
+  explicit ScopedLocale(const char* name) : previous_(std::setlocale(LC_ALL, nullptr)) {
+    available_ = std::setlocale(LC_ALL, name) != nullptr;
+  }
+  ~ScopedLocale() { std::setlocale(LC_ALL, previous_.c_str()); }
+  bool available() const { return available_; }
+
+ private:
+  std::string previous_;
+  bool available_ = false;
+};
+
+// Only ASCII letters fold; "Ärger" and "ärger" can be two folders on a case-sensitive disk.
+// The locale decides nothing (a Turkish one would fold "I" to a dotless "i").
+TEST(PathGlob, OnlyAsciiLettersFoldWhateverTheLocale) {
+  const MatchCase cases[] = {
+      {"/Out/*", "/out/X.PNG", true},
+      {"/FILE/*", "/file/image.png", true},
+      {"/file/*", "/FILE/IMAGE.PNG", true},
+      {"/Ärger/*", "/Ärger/a.png", true},
+      {"/Ärger/*", "/ärger/a.png", false},
+      {"/ärger/*", "/ÄRGER/a.png", false},
+      {"/out/straße.png", "/OUT/STRASSE.PNG", false},
+      {"/Σ/*", "/σ/a.png", false},
+      {"/É[a-z]*", "/éx", false},
+  };
+  int locales_tried = 0;
+  for (const char* name : {"C", "C.UTF-8", "tr_TR.UTF-8", "de_DE.UTF-8"}) {
+    const ScopedLocale locale(name);
+    if (!locale.available()) continue;
+    ++locales_tried;
+    for (const auto& c : cases)
+      EXPECT_EQ(path_matches_glob(c.pattern, c.path), c.matches)
+          << c.pattern << " vs " << c.path << " in " << name;
+  }
+  EXPECT_GE(locales_tried, 2);
 }
 
 TEST(PathGlob, EscapedTextMatchesOnlyItself) {
