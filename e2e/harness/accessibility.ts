@@ -67,12 +67,17 @@ def find_document(node, depth=0):
 
 desktop = Atspi.get_desktop(0)
 for index in range(desktop.get_child_count()):
-    app = desktop.get_child_at_index(index)
-    if app is not None and app.get_name() == sys.argv[1]:
+    # An application that has quit can stay listed for a moment; it answers with an error.
+    try:
+        app = desktop.get_child_at_index(index)
+        if app is None or app.get_name() != sys.argv[1]:
+            continue
         document = find_document(app)
-        if document is not None:
-            print(json.dumps(describe(document)))
-            sys.exit(0)
+    except Exception:
+        continue
+    if document is not None:
+        print(json.dumps(describe(document)))
+        sys.exit(0)
 print('null')
 `;
 
