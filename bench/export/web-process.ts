@@ -1,20 +1,7 @@
 // Peak memory (VmHWM) of the app's web process, found among the processes on the sandbox display.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { processesOnDisplay } from '../../e2e/harness/display.js';
 
-export function webProcessPid(display: string): number {
-  const pids = processesOnDisplay(display).filter((pid) => {
-    try {
-      // comm is cut to 15 characters; the command line names the program in full.
-      const program = readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0')[0];
-      return program.endsWith('/WebKitWebProcess') || program === 'WebKitWebProcess';
-    } catch {
-      return false;
-    }
-  });
-  if (pids.length !== 1) throw new Error(`expected one WebKitWebProcess on ${display}, found ${pids.length}`);
-  return pids[0];
-}
+export { webProcessPid } from '../../e2e/harness/web-process.js';
 
 function statusMegabytes(pid: number, field: string): number {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
