@@ -138,6 +138,28 @@ describe('exportBatch', () => {
     expect(textWhileWriting).toBe('Exporting images...');
   });
 
+  it('frames the next file while the current one is written, and writes one at a time in order', async () => {
+    importImages('a.jpg', 'b.jpg', 'c.jpg');
+    appState.selectAllIndices();
+    const write = held<null>();
+    const writing = held<void>();
+    shellAnswers({
+      'plugin:fs|write_file': () => {
+        writing.resolve();
+        return write.promise;
+      },
+    });
+    const exported = exportBatch(overlay);
+    await writing.promise;
+    await vi.waitFor(() => expect(processMock).toHaveBeenCalledTimes(2));
+    expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
+    write.resolve(null);
+    await exported;
+    expect(processMock).toHaveBeenCalledTimes(3);
+    expect(requests.slice(1).map((r) => r.command)).toEqual(Array(3).fill(['plugin:path|join', 'plugin:fs|write_file']).flat());
+    expect(alerts).toEqual(['Exported 3/3 images.']);
+  });
+
   it('exports the selection in the order it was made', async () => {
     importImages('first.jpg', 'second.jpg', 'third.jpg');
     appState.toggleIndexSelection(0);
@@ -305,7 +327,9 @@ describe('cancelling an export', () => {
   ])('%s abandons the file being framed, writes nothing more and tells how many were written', async (_how, press) => {
     const framing = framingHeldFor('b.jpg');
     const exported = exportBatch(overlay);
+    // b.jpg is framed while a.jpg is written; the export then waits for it.
     await framing.started;
+    await vi.waitFor(() => expect(progressEl.textContent).toBe('1 / 3'));
     expect(cancelButton().hidden).toBe(false);
     expect(document.activeElement).toBe(cancelButton());
     press();
@@ -320,7 +344,7 @@ describe('cancelling an export', () => {
     expect(progressEl.textContent).toBe('1 / 3');
   });
 
-  it('finishes a write already sent, counts it, and starts no other file', async () => {
+  it('finishes a write already sent, counts it, and abandons the file framed meanwhile', async () => {
     const write = held<null>();
     const writing = held<void>();
     shellAnswers({
@@ -338,7 +362,10 @@ describe('cancelling an export', () => {
     await exported;
 
     expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
-    expect(processMock).toHaveBeenCalledTimes(1);
+    expect(processMock.mock.calls.map(([file, , signal]) => [(file as File).name, signal?.aborted])).toEqual([
+      ['a.jpg', true],
+      ['b.jpg', true],
+    ]);
     expect(alerts).toEqual(['Export cancelled: 1 of 3 images written.']);
   });
 

@@ -16,18 +16,21 @@ export function filesToExportFrom(
     .filter((processed): processed is ProcessedFile => processed !== undefined);
 }
 
+// A file framed into the bytes of its PNG, or why it could not be.
+type Framing = Promise<{ bytes: Uint8Array } | { error: unknown }>;
+
+function frame(file: File, options: ProcessingOptions, cancelled: AbortSignal): Framing {
+  return processImage(file, options, cancelled).then(
+    (bytes) => ({ bytes }),
+    (error: unknown) => ({ error }),
+  );
+}
+
 // `taken` holds the keys of the names this export has written to: no file of the export is
 // replaced by a later one. A name is taken once its write is sent, since a write that reports a
 // failure may still have replaced the file. A cancel abandons the file until its write is sent; a
 // write once sent is awaited, and the shell lands it whole or not at all.
-async function exportOne(
-  file: File,
-  folder: string,
-  options: ProcessingOptions,
-  taken: Set<string>,
-  cancelled: AbortSignal,
-): Promise<void> {
-  const bytes = await processImage(file, options, cancelled);
+async function writeFramed(file: File, bytes: Uint8Array, folder: string, taken: Set<string>, cancelled: AbortSignal): Promise<void> {
   const name = exportFileName(file.name, taken);
   const path = await joinPath(folder, name);
   cancelled.throwIfAborted();
@@ -35,6 +38,8 @@ async function exportOne(
   await writeFile(path, bytes);
 }
 
+// One file is written at a time, in order; the next one is framed while the current one crosses
+// to the shell and is written, so that the workers do not idle meanwhile.
 async function writeAll(
   filesToExport: readonly ProcessedFile[],
   folder: string,
@@ -44,10 +49,16 @@ async function writeAll(
 ): Promise<number> {
   let successCount = 0;
   const taken = new Set<string>();
-  for (const { file } of filesToExport) {
-    if (cancelled.aborted) break;
+  const framingOf = (index: number): Framing | null =>
+    index < filesToExport.length && !cancelled.aborted ? frame(filesToExport[index].file, options, cancelled) : null;
+  let next = framingOf(0);
+  for (let index = 0; next && !cancelled.aborted; index++) {
+    const { file } = filesToExport[index];
+    const framed = await next;
+    next = framingOf(index + 1);
     try {
-      await exportOne(file, folder, options, taken, cancelled);
+      if ('error' in framed) throw framed.error;
+      await writeFramed(file, framed.bytes, folder, taken, cancelled);
       successCount += 1;
       overlay.setProgress(successCount, filesToExport.length);
     } catch (error) {
