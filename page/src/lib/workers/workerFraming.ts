@@ -1,26 +1,47 @@
-// Framing in the image worker: decode, then frame and read the pixels a stripe at a time while
-// the stripe workers code the stripes already read. The page's script thread only passes
-// messages.
+// Framing in the image worker. A JPEG framed in a flat colour is decoded row by row by our own
+// decoder, which gives the web view's pixels exactly, and its framed rows go to the PNG coder a
+// stripe at a time: no decoded image and no canvas are held. Anything else is decoded by the
+// web view and framed on a canvas a stripe at a time while the stripe workers code the stripes
+// already read. The page's script thread only passes messages.
+import { JpegDataError, openJpegRows } from '../codecs/jpeg/jpegRows';
 import { FramedImage } from '../framing/framedCanvas';
 import { framingFailure } from '../framing/framingFailure';
-import { decodeImageUrl, type DecodedImage } from '../pixels/imageDecoding';
+import { solidFramedRows } from '../framing/solidFramedRows';
+import { decodeImage, fetchImageFile, fileHead, type DecodedImage } from '../pixels/imageDecoding';
+import { isOpaqueImage } from '../pixels/imageOpacity';
 import type { ProcessingOptions } from '../store/processingOptions';
 import type { StripeEncoders } from './stripeEncoding';
 import type { ImageSource } from './workerJobs';
 
-// An image the page decoded comes without its file: it may have transparent pixels.
-async function decodedSource(source: ImageSource): Promise<DecodedImage> {
-  return 'url' in source ? decodeImageUrl(source.url) : { image: source.bitmap, opaque: false };
+async function decodedFile(file: Blob): Promise<DecodedImage> {
+  const [image, head] = await Promise.all([decodeImage(file), fileHead(file)]);
+  return { image, opaque: isOpaqueImage(head) };
 }
 
-// An abort of `signal` ends the job at its next step.
-export async function frameImageSource(
-  source: ImageSource,
-  options: ProcessingOptions,
-  encoders: StripeEncoders,
-  signal?: AbortSignal,
-): Promise<Uint8Array> {
-  const { image, opaque } = await decodedSource(source);
+// The PNG of a JPEG framed without a canvas, or null where the canvas must frame it (a file our
+// decoder does not reproduce, settings that need the canvas, or data it finds broken: the web
+// view's decoder has its own ways with those).
+async function framedByRows(file: Blob, options: ProcessingOptions, encoders: StripeEncoders, signal?: AbortSignal): Promise<Uint8Array | null> {
+  if (options.useBlurredBackground || options.useMasterColor) return null;
+  const photo = openJpegRows(new Uint8Array(await file.arrayBuffer()));
+  if (!photo) return null;
+  try {
+    const framed = solidFramedRows(photo, options);
+    if (!framed) return null;
+    signal?.throwIfAborted();
+    return await encoders.encode({ width: framed.width, height: framed.height, readStripe: (top, rows) => framed.readStripe(top, rows), allRead: () => photo.close() }, signal);
+  } catch (error) {
+    if (error instanceof JpegDataError) return null;
+    throw framingFailure(error);
+  } finally {
+    photo.close();
+  }
+}
+
+// The decoded image framed on a canvas; an image the page decoded comes without its file and
+// may have transparent pixels.
+async function framedOnCanvas(decoded: DecodedImage, options: ProcessingOptions, encoders: StripeEncoders, signal?: AbortSignal): Promise<Uint8Array> {
+  const { image, opaque } = decoded;
   let framed: FramedImage;
   try {
     signal?.throwIfAborted();
@@ -42,4 +63,18 @@ export async function frameImageSource(
   } finally {
     release();
   }
+}
+
+// An abort of `signal` ends the job at its next step.
+export async function frameImageSource(
+  source: ImageSource,
+  options: ProcessingOptions,
+  encoders: StripeEncoders,
+  signal?: AbortSignal,
+): Promise<Uint8Array> {
+  if (!('url' in source)) return framedOnCanvas({ image: source.bitmap, opaque: false }, options, encoders, signal);
+  const file = await fetchImageFile(source.url);
+  const png = await framedByRows(file, options, encoders, signal);
+  signal?.throwIfAborted();
+  return png ?? framedOnCanvas(await decodedFile(file), options, encoders, signal);
 }
