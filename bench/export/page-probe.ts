@@ -80,6 +80,7 @@ export function progressTexts(events: ProbeEvent[]): string[] {
 export function stallPlace(reading: ProbeReading): string {
   const stamps = reading.events.filter((event) => event.kind === 'progress').map((event) => event.at);
   const index = stamps.findIndex((at) => at >= reading.maxGapAt);
-  if (index <= 0) return 'before the first photo or after the last';
+  if (index < 0 && stamps.length > 0) return `after the last photo, ending ${reading.maxGapAt - stamps[stamps.length - 1]} ms after it`;
+  if (index <= 0) return 'before the first photo';
   return `during photo ${index}, ${reading.maxGapAt - stamps[index - 1]} ms after it began`;
 }
