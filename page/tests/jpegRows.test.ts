@@ -57,7 +57,8 @@ const LAYOUTS: Array<[string, string[]]> = [
   ['grey', ['-grayscale']],
 ];
 // Sizes that leave partial blocks and MCUs, chroma rows of one and two samples (which libjpeg
-// widens without blending) and a single MCU row.
+// widens without blending), a single MCU row, and even heights, whose last row blends the last
+// chroma row with itself (not with the padding below it).
 const SIZES = [
   [1, 1],
   [2, 2],
@@ -65,6 +66,8 @@ const SIZES = [
   [17, 9],
   [33, 47],
   [250, 3],
+  [40, 30],
+  [48, 32],
   [403, 301],
 ];
 
@@ -75,7 +78,7 @@ describe('openJpegRows', () => {
   it.each(LAYOUTS.flatMap(([layout, options]) => SIZES.map(([width, height]) => [`${layout} ${width} x ${height}`, width, height, options] as const)))(
     '%s: the bytes djpeg gives',
     (_case, width, height, options) => {
-      expectAsDjpeg(cjpeg(testPicture(width, height), ['-quality', '92', ...options]));
+      expectAsDjpeg(cjpeg(withGrain(testPicture(width, height), 20), ['-quality', '92', ...options]));
     },
   );
 
@@ -126,6 +129,13 @@ describe('openJpegRows', () => {
     const start = scanStart(jpeg);
     return Uint8Array.from([...jpeg.subarray(0, start), ...change(jpeg.slice(start, jpeg.length - 2)), 0xff, 0xd9]);
   }
+
+  it('reads fill bytes as libjpeg does: before a stuffed byte and before restart markers', () => {
+    const jpeg = withScan(cjpeg(withGrain(detailed, 30), ['-sample', '2x2', '-restart', '1']), (scan) =>
+      Uint8Array.from([...scan].flatMap((byte, i) => (byte === 0xff && (scan[i + 1] === 0 || (scan[i + 1] & 0xf8) === 0xd0) ? [0xff, 0xff, 0xff] : [byte]))),
+    );
+    expectAsDjpeg(jpeg);
+  });
 
   it.each([
     ['a scan cut in half', (scan: Uint8Array) => scan.subarray(0, scan.length >> 1)],
