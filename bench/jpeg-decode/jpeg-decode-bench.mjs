@@ -22,9 +22,10 @@ const seconds = (ms) => (ms / 1000).toFixed(3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Decodes the whole file in stripes into one stripe buffer; calls `stripe(rgba, firstRow, rows)`.
+// Null for a file that the decoder does not take.
 function decode(bytes, stripe = () => {}) {
   const rows = openJpegRows(bytes);
-  if (!rows) throw new Error('the decoder does not take this file');
+  if (!rows) return null;
   const rgba = new Uint8Array(rows.width * STRIPE_ROWS * 4);
   for (let y = 0; y < rows.height; y += STRIPE_ROWS) {
     const count = Math.min(STRIPE_ROWS, rows.height - y);
@@ -72,7 +73,8 @@ function differingSamples(path, bytes) {
 }
 
 console.log(`JPEG decoding, one thread: jpegRows (WebAssembly in Node ${process.version}) in stripes of ${STRIPE_ROWS} rows`);
-console.log(`beside djpeg -ppm -outfile /dev/null (libjpeg-turbo, SIMD); best and median of ${runs} runs\n`);
+console.log(`beside djpeg -ppm -outfile /dev/null (libjpeg-turbo, SIMD); best and median of ${runs} runs after a first`);
+console.log('(the first photo\'s first run includes compiling the module)\n');
 for (const path of photos) {
   if (!existsSync(path)) {
     console.log(`${path}: missing (bench/export/run.sh makes the photos), skipped`);
@@ -80,8 +82,13 @@ for (const path of photos) {
   }
   const bytes = new Uint8Array(readFileSync(path));
   const firstStart = performance.now();
-  const { width, height } = decode(bytes);
+  const picture = decode(bytes);
   const first = performance.now() - firstStart;
+  if (!picture) {
+    console.log(`${path}: not a file this decoder takes (the web view decodes it), skipped`);
+    continue;
+  }
+  const { width, height } = picture;
   const ours = [];
   const reference = [];
   for (let i = 0; i < runs; i++) {
@@ -93,7 +100,7 @@ for (const path of photos) {
   const best = Math.min(...ours);
   const djpegBest = Math.min(...reference);
   console.log(`${path.split('/').pop()}: ${width} x ${height} (${((width * height) / 1e6).toFixed(1)} MP), ${(bytes.length / 1e6).toFixed(1)} MB`);
-  console.log(`  jpegRows  best ${seconds(best)} s, median ${seconds(median(ours))} s, first run ${seconds(first)} s (compiling included)`);
+  console.log(`  jpegRows  best ${seconds(best)} s, median ${seconds(median(ours))} s, first run ${seconds(first)} s`);
   console.log(`  djpeg     best ${seconds(djpegBest)} s, median ${seconds(median(reference))} s`);
   console.log(`  ratio     ${(best / djpegBest).toFixed(2)} x djpeg; ${((width * height) / best / 1e3).toFixed(0)} MP/s`);
   if (process.env.BENCH_CHECK !== '0') console.log(`  samples that differ from djpeg: ${differingSamples(path, bytes)}`);
