@@ -58,16 +58,35 @@ function readNetpbm(output: Buffer): RgbPicture {
   return { width: Number(width), height: Number(height), rgb };
 }
 
-// libjpeg-turbo's own decode of `jpeg` at `scale` ("1/1", "1/8", ...).
-export function djpeg(jpeg: Uint8Array, scale: string): RgbPicture {
+function runDjpeg(jpeg: Uint8Array, options: string[]): RgbPicture {
   const work = mkdtempSync(join(tmpdir(), 'vaskel-jpeg-'));
   try {
     const input = join(work, 'picture.jpg');
     writeFileSync(input, jpeg);
-    return readNetpbm(execFileSync('djpeg', ['-scale', scale, '-dct', 'float', input], { maxBuffer: 1 << 28 }));
+    return readNetpbm(execFileSync('djpeg', [...options, input], { maxBuffer: 1 << 28 }));
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
+}
+
+// libjpeg-turbo's own decode of `jpeg` at `scale` ("1/1", "1/8", ...).
+export function djpeg(jpeg: Uint8Array, scale: string): RgbPicture {
+  return runDjpeg(jpeg, ['-scale', scale, '-dct', 'float']);
+}
+
+// libjpeg-turbo's decode with its default settings: what the web view shows.
+export function djpegDefault(jpeg: Uint8Array): RgbPicture {
+  return runDjpeg(jpeg, []);
+}
+
+// The picture with film-like grain of up to +-`amplitude` on every sample (the same every time).
+export function withGrain({ width, height, rgb }: RgbPicture, amplitude: number): RgbPicture {
+  let state = 12345;
+  const grainy = rgb.map((sample) => {
+    state = (Math.imul(state, 1103515245) + 12345) >>> 0;
+    return Math.max(0, Math.min(255, sample + ((state >>> 16) % (2 * amplitude + 1)) - amplitude));
+  });
+  return { width, height, rgb: grainy };
 }
 
 export function readFixture(path: string): Uint8Array {

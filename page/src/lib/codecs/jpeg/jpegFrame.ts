@@ -1,8 +1,8 @@
-// What decoding the block averages of a JPEG needs, read from its markers: the frame's size and
-// components, the tables of its one scan and where the scan's data begins. Only files that the
-// block averages show as the web view would are taken: sequential Huffman coding, 8-bit
-// samples, grey or YCbCr in one scan, no colour profile but sRGB. Anything else gives null, and
-// the web view's own decoder handles it.
+// What decoding a JPEG (its block averages or its pixels) needs, read from its markers: the
+// frame's size and components, the tables of its one scan and where the scan's data begins.
+// Only files that our decoders show as the web view would are taken: sequential Huffman
+// coding, 8-bit samples, grey or YCbCr in one scan, no colour profile but sRGB. Anything else
+// gives null, and the web view's own decoder handles it.
 import { isSrgbProfile } from './iccProfile';
 import { isStartOfFrame, jpegSegments } from './jpegSegments';
 
@@ -20,6 +20,8 @@ export interface JpegComponent {
   v: number;
   // The quantizer of the DC coefficient.
   dcQuantizer: number;
+  // All 64 quantizers, in zigzag order as the file stores them.
+  quantTable: Uint16Array;
   dcTable: HuffmanTable;
   acTable: HuffmanTable;
 }
@@ -46,7 +48,8 @@ interface FrameComponent {
 
 interface Tables {
   frame: { width: number; height: number; components: FrameComponent[] } | null;
-  quantizers: Array<number | undefined>;
+  // Each in zigzag order.
+  quantizers: Array<Uint16Array | undefined>;
   dc: Array<HuffmanTable | undefined>;
   ac: Array<HuffmanTable | undefined>;
   restartInterval: number;
@@ -86,10 +89,10 @@ function readQuantizers(bytes: Uint8Array, at: number, end: number, quantizers: 
   while (at < end) {
     const wide = bytes[at] >> 4;
     const table = bytes[at] & 15;
-    if (wide > 1 || table > 3) unsupported();
-    // The first entry, in zigzag order as stored, is the DC quantizer.
-    quantizers[table] = wide ? (bytes[at + 1] << 8) | bytes[at + 2] : bytes[at + 1];
-    at += 1 + (wide ? 128 : 64);
+    const size = wide ? 128 : 64;
+    if (wide > 1 || table > 3 || at + 1 + size > end) unsupported();
+    quantizers[table] = Uint16Array.from({ length: 64 }, (_, i) => (wide ? (bytes[at + 1 + 2 * i] << 8) | bytes[at + 2 + 2 * i] : bytes[at + 1 + i]));
+    at += 1 + size;
   }
   if (at !== end) unsupported();
 }
@@ -115,16 +118,23 @@ function readScan(bytes: Uint8Array, at: number, end: number, tables: Tables): J
   if (count !== frame.components.length || at + 1 + count * 2 + 3 !== end) unsupported();
   const [spectralStart, spectralEnd, approximation] = bytes.subarray(at + 1 + count * 2, end);
   if (spectralStart !== 0 || spectralEnd !== 63 || approximation !== 0) unsupported();
+  // The scan lists the frame's components in the frame's order (which tells luma from chroma),
+  // each once.
+  const ids = frame.components.map((c) => c.id);
+  if (new Set(ids).size !== count) unsupported();
   const components: JpegComponent[] = [];
   for (let i = 0; i < count; i++) {
     const id = bytes[at + 1 + i * 2];
     const selectors = bytes[at + 2 + i * 2];
-    const component = frame.components.find((c) => c.id === id) ?? unsupported();
+    const component = frame.components[i];
+    if (component.id !== id) unsupported();
+    const quantTable = tables.quantizers[component.quantTable] ?? unsupported();
     components.push({
       id,
       h: component.h,
       v: component.v,
-      dcQuantizer: tables.quantizers[component.quantTable] ?? unsupported(),
+      dcQuantizer: quantTable[0],
+      quantTable,
       dcTable: tables.dc[selectors >> 4] ?? unsupported(),
       acTable: tables.ac[selectors & 15] ?? unsupported(),
     });

@@ -1,0 +1,161 @@
+// The rows of a baseline JPEG, top to bottom, exactly as the web view shows the file: decoded
+// by the WebAssembly module built from assembly/jpegDecode.ts, which reproduces libjpeg-turbo's
+// default decoding bit for bit. A reader holds the file and a few rows of samples, never the
+// whole picture, so that a caller can pass rows on (to a PNG coder, say) as they come.
+import jpegDecodeBytes from '../../../../assembly/jpegDecode.ts?wasm';
+import type { HuffmanTable, JpegFrame } from './jpegFrame';
+import { readJpegFrame } from './jpegFrame';
+import { readJpegHeader } from './jpegHeader';
+
+// The scan's data is broken or ends early: the web view decodes what it can of such a file,
+// which this decoder does not imitate.
+export class JpegDataError extends Error {
+  constructor(message = 'The JPEG data is broken') {
+    super(message);
+    this.name = 'JpegDataError';
+  }
+}
+
+export interface JpegRows {
+  // As displayed.
+  readonly width: number;
+  readonly height: number;
+  // Decodes the next `count` rows as RGBA (alpha 255) into `target` from byte `at`, one row
+  // every `stride` bytes. Throws JpegDataError when the data is broken or ends early.
+  readRows(count: number, target: Uint8Array | Uint8ClampedArray, at: number, stride: number): void;
+  // Gives the decoder's memory back; the reader reads no more rows after.
+  close(): void;
+}
+
+interface JpegDecodeExports {
+  memory: WebAssembly.Memory;
+  layOut(width: number, height: number, components: number, h: number, v: number, interval: number, length: number): number;
+  tableInput(): number;
+  buildTable(slot: number, isDc: boolean): boolean;
+  quantizerInput(): number;
+  setComponent(component: number, dcSlot: number, acSlot: number): void;
+  begin(dataStart: number): void;
+  readRows(count: number): number;
+  outputAddress(): number;
+  outputStride(): number;
+}
+
+const CORRUPT = -1;
+
+let compiled: WebAssembly.Module | null = null;
+// An instance that no reader uses, kept for the next one: its memory stays as large as the
+// largest file so far, which beats leaving that much to the garbage collector after every
+// photo. Each reader has an instance to itself, since two may be under way at once.
+let spare: JpegDecodeExports | null = null;
+
+function takeInstance(): JpegDecodeExports {
+  const instance = spare ?? (new WebAssembly.Instance((compiled ??= new WebAssembly.Module(jpegDecodeBytes as BufferSource)), {}).exports as unknown as JpegDecodeExports);
+  spare = null;
+  return instance;
+}
+
+function giveBack(instance: JpegDecodeExports): void {
+  spare ??= instance;
+}
+
+// The luma's blocks per MCU that the decoder takes, as h x v, with chroma at one block.
+const CHROMA_SUBSAMPLINGS = new Set(['1x1', '2x1', '2x2', '1x2']);
+
+// Luma blocks across and down per MCU (1 x 1 for grey, whatever its frame says, since a scan
+// of one component goes block by block), or null for a layout the decoder does not take.
+function lumaBlocks(frame: JpegFrame): { h: number; v: number } | null {
+  const [luma, ...chroma] = frame.components;
+  if (chroma.length === 0) return { h: 1, v: 1 };
+  if (chroma.some((c) => c.h !== 1 || c.v !== 1) || !CHROMA_SUBSAMPLINGS.has(`${luma.h}x${luma.v}`)) return null;
+  return { h: luma.h, v: luma.v };
+}
+
+// Builds the component's Huffman tables (shared ones once, by slot) and sets its quantizers;
+// false for a table that libjpeg refuses.
+function setTables(module: JpegDecodeExports, frame: JpegFrame): boolean {
+  const slots = new Map<HuffmanTable, number>();
+  const slotOf = (table: HuffmanTable, isDc: boolean): number => {
+    let slot = slots.get(table);
+    if (slot !== undefined) return slot;
+    slot = slots.size;
+    const heap = new Uint8Array(module.memory.buffer);
+    const input = module.tableInput();
+    heap.set(table.counts, input);
+    heap.set(table.symbols, input + 16);
+    if (!module.buildTable(slot, isDc)) return -1;
+    slots.set(table, slot);
+    return slot;
+  };
+  return frame.components.every((component, c) => {
+    const dc = slotOf(component.dcTable, true);
+    const ac = slotOf(component.acTable, false);
+    if (dc < 0 || ac < 0) return false;
+    new Uint16Array(module.memory.buffer, module.quantizerInput(), 64).set(component.quantTable);
+    module.setComponent(c, dc, ac);
+    return true;
+  });
+}
+
+class JpegRowReader implements JpegRows {
+  private module: JpegDecodeExports | null;
+  private rowsRead = 0;
+
+  constructor(
+    module: JpegDecodeExports,
+    readonly width: number,
+    readonly height: number,
+  ) {
+    this.module = module;
+  }
+
+  readRows(count: number, target: Uint8Array | Uint8ClampedArray, at: number, stride: number): void {
+    const module = this.module;
+    if (!module) throw new Error('The JPEG reader is closed');
+    const rowBytes = this.width * 4;
+    if (!Number.isInteger(count) || count < 0 || this.rowsRead + count > this.height) throw new RangeError(`No rows ${this.rowsRead}..${this.rowsRead + count} in a picture of ${this.height}`);
+    if (count > 0 && (at < 0 || stride < rowBytes || at + (count - 1) * stride + rowBytes > target.length)) throw new RangeError('The rows do not fit the target');
+    const bytes = new Uint8Array(target.buffer, target.byteOffset, target.byteLength);
+    const output = module.outputAddress();
+    const outputStride = module.outputStride();
+    for (let left = count; left > 0; ) {
+      const rows = module.readRows(left);
+      if (rows === CORRUPT) throw new JpegDataError();
+      const heap = new Uint8Array(module.memory.buffer);
+      for (let i = 0; i < rows; i++, at += stride) bytes.set(heap.subarray(output + i * outputStride, output + i * outputStride + rowBytes), at);
+      left -= rows;
+      this.rowsRead += rows;
+    }
+  }
+
+  close(): void {
+    if (this.module) giveBack(this.module);
+    this.module = null;
+  }
+}
+
+// A reader of the file's rows, or null when the file is not one this decoder shows exactly as
+// the web view does (then the web view's own decoder should): anything but a baseline or
+// extended sequential 8-bit Huffman-coded JPEG with one scan, grey or YCbCr with the chroma
+// layouts above, without a colour profile other than sRGB, upright as stored.
+export function openJpegRows(bytes: Uint8Array): JpegRows | null {
+  const header = readJpegHeader(bytes);
+  if (!header || header.orientation !== 1) return null;
+  const frame = readJpegFrame(bytes);
+  const blocks = frame && lumaBlocks(frame);
+  if (!frame || !blocks) return null;
+  const module = takeInstance();
+  try {
+    const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.restartInterval, bytes.length);
+    if (fileAt === 0) throw new RangeError('No memory for the JPEG decoder');
+    new Uint8Array(module.memory.buffer).set(bytes, fileAt);
+    if (!setTables(module, frame)) {
+      giveBack(module);
+      return null;
+    }
+    module.begin(frame.dataStart);
+  } catch (error) {
+    giveBack(module);
+    throw error;
+  }
+  return new JpegRowReader(module, frame.width, frame.height);
+}
