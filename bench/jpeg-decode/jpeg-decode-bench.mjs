@@ -16,7 +16,16 @@ const runs = Number(process.env.BENCH_RUNS ?? 5);
 const STRIPE_ROWS = 256;
 
 const server = await createServer({ root: pageDir, configFile: join(pageDir, 'vite.config.ts'), server: { middlewareMode: true, hmr: false, watch: null }, appType: 'custom', logLevel: 'error' });
+// The decoder's instances, for the size of their memory.
+const instances = [];
+const Instance = WebAssembly.Instance;
+WebAssembly.Instance = function (...args) {
+  const instance = new Instance(...args);
+  instances.push(instance);
+  return instance;
+};
 const { openJpegRows } = await server.ssrLoadModule('/src/lib/codecs/jpeg/jpegRows.ts');
+const decoderMemory = () => Math.max(...instances.map((instance) => instance.exports.memory.buffer.byteLength));
 
 const seconds = (ms) => (ms / 1000).toFixed(3);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -103,6 +112,7 @@ for (const path of photos) {
   console.log(`  jpegRows  best ${seconds(best)} s, median ${seconds(median(ours))} s, first run ${seconds(first)} s`);
   console.log(`  djpeg     best ${seconds(djpegBest)} s, median ${seconds(median(reference))} s`);
   console.log(`  ratio     ${(best / djpegBest).toFixed(2)} x djpeg; ${((width * height) / best / 1e3).toFixed(0)} MP/s`);
+  console.log(`  decoder memory ${(decoderMemory() / 1e6).toFixed(1)} MB (the file and a few rows; the decoded picture would be ${((width * height * 4) / 1e6).toFixed(0)} MB)`);
   if (process.env.BENCH_CHECK !== '0') console.log(`  samples that differ from djpeg: ${differingSamples(path, bytes)}`);
 }
 await server.close();

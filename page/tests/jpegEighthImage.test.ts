@@ -84,6 +84,7 @@ describe('jpegEighthImage', () => {
     ['arithmetic coding', () => cjpeg(smooth, ['-arithmetic'])],
     ['CMYK', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'gradient:red-blue', '-colorspace', 'CMYK', 'jpg:-']))],
     ['a PNG', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'xc:red', 'png:-']))],
+    ['a scan that lists its components out of the frame order', () => withScanOrder(cjpeg(smooth, ['-sample', '1x1']), [0, 2, 1])],
   ])('leaves %s to the full decoder', (_case, file) => {
     expect(jpegEighthImage(file())).toBeNull();
   });
@@ -137,3 +138,11 @@ describe('jpegEighthImage', () => {
     expect(jpegEighthImage(broken)).toBeNull();
   });
 });
+
+// `jpeg` with the component entries of its scan header in the order `order` (of the frame's).
+function withScanOrder(jpeg: Uint8Array, order: number[]): Uint8Array {
+  const copy = jpeg.slice();
+  const entries = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xda) + 5;
+  order.forEach((from, to) => copy.set(jpeg.subarray(entries + from * 2, entries + from * 2 + 2), entries + to * 2));
+  return copy;
+}

@@ -161,6 +161,8 @@ describe('openJpegRows', () => {
     ['chroma with more blocks than luma', () => cjpeg(detailed, ['-sample', '1x1,2x1,1x1'])],
     ['a Display P3 profile', () => withProfile(cjpeg(detailed, []), iccProfile({ colorants: DISPLAY_P3_D50 }))],
     ['EXIF orientation 6', () => withOrientation(cjpeg(detailed, []), 6)],
+    ['a DC table whose codes fill the code space (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (counts) => counts.set([2, 0, 4]))],
+    ['a DC table with a symbol above 15 (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (_, symbols) => symbols.set([16]))],
     ['a PNG', () => Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0])],
   ])('leaves %s to the web view', (_case, file) => {
     expect(openJpegRows(file())).toBeNull();
@@ -205,6 +207,15 @@ function withPrecision(jpeg: Uint8Array, precision: number): Uint8Array {
   const copy = jpeg.slice();
   const frame = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc0);
   copy[frame + 4] = precision;
+  return copy;
+}
+
+// `jpeg` with its first DC Huffman table's code counts and symbols changed in place.
+function withDcTable(jpeg: Uint8Array, change: (counts: Uint8Array, symbols: Uint8Array) => void): Uint8Array {
+  const copy = jpeg.slice();
+  const table = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc4 && copy[i + 4] >> 4 === 0) + 5;
+  const counts = copy.subarray(table, table + 16);
+  change(counts, copy.subarray(table + 16, table + 16 + counts.reduce((sum, count) => sum + count, 0)));
   return copy;
 }
 
