@@ -82,10 +82,19 @@ export class SolidFramedRows {
   private fillRows(data: Uint8ClampedArray, first: number, top: number, rows: number): void {
     const { imageX, imageY } = this.geometry;
     const stride = this.width * 4;
-    for (let row = 0; row < rows; row++) data.set(this.frameRow, (first + row) * stride);
-    // The photo's rows in this stripe.
+    // The photo's rows in this stripe; beside them only the frame's sides are filled.
     const from = Math.max(top, imageY);
     const to = Math.min(top + rows, imageY + this.photo.height);
-    if (to > from) this.photo.readRows(to - from, data, (first + from - top) * stride + imageX * 4, stride);
+    const left = imageX * 4;
+    const right = left + this.photo.width * 4;
+    for (let y = top; y < top + rows; y++) {
+      const at = (first + y - top) * stride;
+      if (y < from || y >= to) data.set(this.frameRow, at);
+      else if (left > 0) {
+        data.set(this.frameRow.subarray(0, left), at);
+        data.set(this.frameRow.subarray(right), at + right);
+      }
+    }
+    if (to > from) this.photo.readRows(to - from, data, (first + from - top) * stride + left, stride);
   }
 }
