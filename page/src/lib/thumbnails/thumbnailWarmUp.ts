@@ -41,13 +41,15 @@ async function madeUpPhotograph(): Promise<Blob | null> {
   return canvas.convertToBlob({ type: 'image/jpeg', quality: 0.9 });
 }
 
-export async function warmUpThumbnails(): Promise<void> {
+// Makes the thumbnail and gives the made-up photograph (a baseline JPEG) for other warm-ups.
+export async function warmUpThumbnails(): Promise<Blob | null> {
   const photograph = await madeUpPhotograph();
-  if (!photograph) return;
+  if (!photograph) return null;
   const url = URL.createObjectURL(photograph);
   try {
     await thumbnailOfUrl(url);
   } finally {
     URL.revokeObjectURL(url);
   }
+  return photograph;
 }

@@ -1,5 +1,6 @@
 // Worker that frames files (or images the page decoded) into PNG bytes and makes gallery thumbnails, off the page's script
 // thread. The page sends it the ports of the stripe workers first.
+import { warmUpJpegRows } from '../codecs/jpeg/jpegRowsWarmUp';
 import { warmUpThumbnails } from '../thumbnails/thumbnailWarmUp';
 import { thumbnailOfBitmap, thumbnailOfUrl } from '../thumbnails/workerThumbnail';
 import { serveJobs, type ChannelEndpoint } from './channel';
@@ -12,10 +13,13 @@ import { PreviewSources } from './workerPreview';
 const encoders = new StripeEncoders();
 const previews = new PreviewSources();
 
-// The PNG coder runs in the stripe workers only: they warm it up.
+// The PNG coder runs in the stripe workers only: they warm it up. This worker warms up the
+// thumbnails and the JPEG row decoder.
 const warmUp = new WarmUpWhenIdle(() => {
   encoders.warmUp();
-  warmUpThumbnails().catch((error) => console.warn('Thumbnail warm-up failed:', error));
+  warmUpThumbnails()
+    .then(async (photograph) => photograph && warmUpJpegRows(new Uint8Array(await photograph.arrayBuffer())))
+    .catch((error) => console.warn('Warm-up failed:', error));
 });
 
 function thumbnailOfSource(source: ImageSource): Promise<string> {
