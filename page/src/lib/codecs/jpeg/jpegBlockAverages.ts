@@ -78,7 +78,9 @@ export class BlockAverageDecoder {
   private readonly data: number;
   private readonly kinds: { sequential: number; dcFirst: number; dcRefinement: number };
   // Per component: the point transform of its DC values so far (0 once complete), and the DC
-  // quantizer taken when its first scan begins.
+  // quantizer taken when its first scan begins. A refinement comes only after the component's
+  // first scan, which has stored every block that is shown (so a spare instance's old blocks
+  // need no clearing).
   private readonly approximation: number[];
   private readonly quantizers: number[];
   private received = 0;
@@ -108,8 +110,6 @@ export class BlockAverageDecoder {
       giveBack(module);
       throw error;
     }
-    // A spare instance holds an earlier file's blocks, which a refinement would OR into.
-    new Uint8Array(module.memory.buffer, this.planes[0].at, this.data - this.planes[0].at).fill(0);
     this.place = { at: 'markers', offset: frame.firstScan };
   }
 
