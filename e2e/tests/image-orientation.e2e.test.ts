@@ -184,7 +184,7 @@ describe('EXIF orientation of large photos', () => {
     // 2400 x 1600: the smallest photo whose thumbnail comes from its block averages.
     const { plain, tagged } = quadrantPhotos(work, 'large-', '1200x800', ['-quality', '90', '-sampling-factor', '2x2']);
     files.push(...tagged);
-    // A progressive file of the same size goes to the web view's decoder.
+    // A progressive file of the same size, its thumbnail from the block averages of its DC scans.
     const progressive = join(work, 'large-progressive.jpg');
     execFileSync('convert', [plain, '-interlace', 'JPEG', progressive]);
     files.push(progressive);

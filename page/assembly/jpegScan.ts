@@ -1,7 +1,9 @@
-// The DC coefficients of a baseline JPEG scan, its AC coefficients only stepped over: the hot
-// loop of a gallery thumbnail, compiled to WebAssembly (AssemblyScript). The caller lays out
-// the scan's data, one descriptor per component and the blocks of an MCU in linear memory; the
-// offsets within a descriptor are exported so that it uses the same ones.
+// The DC coefficients of a JPEG's scans: the hot loop of a gallery thumbnail, compiled to
+// WebAssembly (AssemblyScript). A sequential scan's AC coefficients are only stepped over; of a
+// progressive file, the DC scans are decoded (first scans and refinements) and its AC scans are
+// passed by finding the marker after them. The caller lays out the file's data, one descriptor
+// per component and the blocks of an MCU in linear memory; the offsets within a descriptor are
+// exported so that it uses the same ones.
 
 const LOOKUP_BITS: i32 = 9;
 const LOOKUP_MASK: u64 = (1 << LOOKUP_BITS) - 1;
@@ -25,6 +27,13 @@ export const BLOCKS_DOWN: usize = 19276; // i32
 export const COMPONENT_SIZE: usize = 19456;
 // An MCU's blocks: for each, i32 component index, row and column within the MCU.
 export const LAYOUT_ENTRY_SIZE: usize = 12;
+
+// What a scan holds of its blocks: DC and AC of a sequential scan; the DC first scan of a
+// progressive file, its values shifted right by a point transform; or one more bit of the DC
+// values (a refinement scan, one raw bit per block).
+export const SEQUENTIAL: i32 = 0;
+export const DC_FIRST: i32 = 1;
+export const DC_REFINEMENT: i32 = 2;
 
 const CORRUPT: i32 = -1;
 const NEED_MORE: i32 = 1;
@@ -118,15 +127,17 @@ export function beginScan(start: i32): void {
   mcu = 0;
 }
 
-// Goes on with the scan begun by beginScan: `mcusAcross` x `mcusDown` MCUs, with a restart
-// marker every `interval` MCUs (0: none), over the `length` bytes from `data` that have
-// arrived. Unless `final` (all bytes are there), it stops before an MCU that could read past
-// them and answers NEED_MORE; call again with more. Answers 0 when every MCU is done, CORRUPT
-// when the data is broken.
+// Goes on with the scan begun by beginScan: `mcusAcross` x `mcusDown` MCUs of `kind`, with a
+// restart marker every `interval` MCUs (0: none), over the `length` bytes from `data` that have
+// arrived. The DC values are stored shifted left by `shift` (the scan's point transform), or a
+// refinement's bit OR-ed in there. Unless `final` (all bytes are there), it stops before an MCU
+// that could read past them and answers NEED_MORE; call again with more. Answers 0 when every
+// MCU is done, CORRUPT when the data is broken.
 export function continueScan(
   data: usize, length: i32, final: bool,
   components: usize, layout: usize, blocksPerMcu: i32,
   mcusAcross: i32, mcusDown: i32, interval: i32,
+  kind: i32, shift: i32,
 ): i32 {
   const total = mcusAcross * mcusDown;
   for (; mcu < total; mcu++) {
@@ -137,80 +148,136 @@ export function continueScan(
     }
     const my = mcu / mcusAcross;
     const mx = mcu % mcusAcross;
-    {
-      for (let b: i32 = 0; b < blocksPerMcu; b++) {
-        const c = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE);
-        const component = components + <usize>c * COMPONENT_SIZE;
-        // DC: its difference from the previous block's.
-        if (bits < 32) refillSlowly(data, length);
-        let entry = load<i32>(component + DC_LOOKUP + (<usize>((acc >>> <u64>(bits - LOOKUP_BITS)) & LOOKUP_MASK) << 2));
-        if (entry == 0) entry = longCode(component, DC_MAX_CODE, DC_OFFSET, DC_SYMBOLS);
-        if (entry < 0) return CORRUPT;
-        bits -= entry & 255;
-        const size = entry >> 8;
-        if (size > 16) return CORRUPT;
-        if (bits < size) refillSlowly(data, length);
-        let prediction = c == 0 ? p0 : c == 1 ? p1 : p2;
-        if (size > 0) {
-          let diff = <i32>((acc >>> <u64>(bits - size)) & <u64>((1 << size) - 1));
-          bits -= size;
-          if (diff < (1 << (size - 1))) diff += 1 - (1 << size);
-          prediction += diff;
-          if (c == 0) p0 = prediction; else if (c == 1) p1 = prediction; else p2 = prediction;
-        }
-        const down = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE + 4);
-        const across = load<i32>(layout + <usize>b * LAYOUT_ENTRY_SIZE + 8);
-        const index = (my * load<i32>(component + BLOCKS_DOWN) + down) * load<i32>(component + STRIDE)
-          + mx * load<i32>(component + BLOCKS_ACROSS) + across;
-        store<i32>(<usize>load<i32>(component + COEFFICIENTS) + (<usize>index << 2), prediction);
-
-        // AC: stepped over, one or two symbols at a time (see acStepTable); a step that
-        // reaches the end of the block takes the first symbol only, since the next one may
-        // belong to the next block.
-        const steps = component + AC_STEPS;
-        let k: i32 = 1;
-        let a = acc;
-        let n = bits;
-        while (k < 64) {
-          if (n < 32) {
-            if (!atMarker && pos + 4 <= length) {
-              const word = load<u32>(data + <usize>pos);
-              const inverted = ~word;
-              if (((inverted - 0x01010101) & ~inverted & 0x80808080) == 0) {
-                a = (a << 32) | <u64>bswap<u32>(word);
-                n += 32;
-                pos += 4;
-              }
-            }
-            if (n < 32) {
-              acc = a;
-              bits = n;
-              refillSlowly(data, length);
-              a = acc;
-              n = bits;
-            }
-          }
-          const step = load<i32>(steps + (<usize>((a >>> <u64>(n - STEP_BITS)) & STEP_MASK) << 2));
-          if (step != 0) {
-            const first = (step >> 5) & 127;
-            const single = k + first >= 64;
-            n -= select<i32>(step & 31, (step >> 12) & 31, single);
-            k += select<i32>(first, step >>> 17, single);
-            continue;
-          }
-          acc = a;
-          bits = n;
-          const code = longCode(component, AC_MAX_CODE, AC_OFFSET, AC_SYMBOLS);
-          if (code < 0) return CORRUPT;
-          const symbol = code >> 8;
-          n -= (code & 255) + (symbol & 15);
-          k += symbol == 0 ? 64 : (symbol >> 4) + 1;
-        }
-        acc = a;
-        bits = n;
+    for (let b: i32 = 0; b < blocksPerMcu; b++) {
+      const entry = layout + <usize>b * LAYOUT_ENTRY_SIZE;
+      const c = load<i32>(entry);
+      const component = components + <usize>c * COMPONENT_SIZE;
+      const index = (my * load<i32>(component + BLOCKS_DOWN) + load<i32>(entry + 4)) * load<i32>(component + STRIDE)
+        + mx * load<i32>(component + BLOCKS_ACROSS) + load<i32>(entry + 8);
+      const coefficient = <usize>load<i32>(component + COEFFICIENTS) + (<usize>index << 2);
+      if (kind == DC_REFINEMENT) {
+        if (bits < 1) refillSlowly(data, length);
+        bits -= 1;
+        store<i32>(coefficient, load<i32>(coefficient) | (<i32>((acc >>> <u64>bits) & 1) << shift));
+        continue;
       }
+      const prediction = decodeDc(data, length, component, c);
+      if (prediction == CORRUPT_DC) return CORRUPT;
+      store<i32>(coefficient, prediction << shift);
+      if (kind == SEQUENTIAL && !skipAc(data, length, component)) return CORRUPT;
     }
   }
   if (zerosFed > bits) return CORRUPT;
   return 0;
+}
+
+// No DC value comes near it (they take at most 16 bits).
+const CORRUPT_DC: i32 = i32.MIN_VALUE;
+
+// The block's DC value: its difference from the previous block's of component `c`, decoded.
+// CORRUPT_DC when the data is broken.
+// @ts-ignore: decorator
+@inline
+function decodeDc(data: usize, length: i32, component: usize, c: i32): i32 {
+  if (bits < 32) refillSlowly(data, length);
+  let entry = load<i32>(component + DC_LOOKUP + (<usize>((acc >>> <u64>(bits - LOOKUP_BITS)) & LOOKUP_MASK) << 2));
+  if (entry == 0) entry = longCode(component, DC_MAX_CODE, DC_OFFSET, DC_SYMBOLS);
+  if (entry < 0) return CORRUPT_DC;
+  bits -= entry & 255;
+  const size = entry >> 8;
+  if (size > 16) return CORRUPT_DC;
+  if (bits < size) refillSlowly(data, length);
+  let prediction = c == 0 ? p0 : c == 1 ? p1 : p2;
+  if (size > 0) {
+    let diff = <i32>((acc >>> <u64>(bits - size)) & <u64>((1 << size) - 1));
+    bits -= size;
+    if (diff < (1 << (size - 1))) diff += 1 - (1 << size);
+    prediction += diff;
+    if (c == 0) p0 = prediction; else if (c == 1) p1 = prediction; else p2 = prediction;
+  }
+  return prediction;
+}
+
+// Steps over the block's AC coefficients, one or two symbols at a time (see acStepTable); a
+// step that reaches the end of the block takes the first symbol only, since the next one may
+// belong to the next block. False when the data is broken.
+// @ts-ignore: decorator
+@inline
+function skipAc(data: usize, length: i32, component: usize): bool {
+  const steps = component + AC_STEPS;
+  let k: i32 = 1;
+  let a = acc;
+  let n = bits;
+  while (k < 64) {
+    if (n < 32) {
+      if (!atMarker && pos + 4 <= length) {
+        const word = load<u32>(data + <usize>pos);
+        const inverted = ~word;
+        if (((inverted - 0x01010101) & ~inverted & 0x80808080) == 0) {
+          a = (a << 32) | <u64>bswap<u32>(word);
+          n += 32;
+          pos += 4;
+        }
+      }
+      if (n < 32) {
+        acc = a;
+        bits = n;
+        refillSlowly(data, length);
+        a = acc;
+        n = bits;
+      }
+    }
+    const step = load<i32>(steps + (<usize>((a >>> <u64>(n - STEP_BITS)) & STEP_MASK) << 2));
+    if (step != 0) {
+      const first = (step >> 5) & 127;
+      const single = k + first >= 64;
+      n -= select<i32>(step & 31, (step >> 12) & 31, single);
+      k += select<i32>(first, step >>> 17, single);
+      continue;
+    }
+    acc = a;
+    bits = n;
+    const code = longCode(component, AC_MAX_CODE, AC_OFFSET, AC_SYMBOLS);
+    if (code < 0) return false;
+    const symbol = code >> 8;
+    n -= (code & 255) + (symbol & 15);
+    k += symbol == 0 ? 64 : (symbol >> 4) + 1;
+  }
+  acc = a;
+  bits = n;
+  return true;
+}
+
+// Where the reader stands in the data: after a scan, at or before the marker that follows it.
+export function scanPosition(): i32 {
+  return pos;
+}
+
+// A marker's second byte: not a stuffed zero, a fill byte or a restart marker, which all occur
+// within entropy-coded data.
+// @ts-ignore: decorator
+@inline
+function endsData(byte: u32): bool {
+  return byte != 0 && byte != 0xff && (byte < 0xd0 || byte > 0xd7);
+}
+
+// The offset of the first marker at or after `from` that ends entropy-coded data, or -1 when
+// there is none within the `length` bytes from `data`. Sixteen bytes at a time; only the 0xFF
+// bytes among them are looked at closer.
+export function findMarker(data: usize, from: i32, length: i32): i32 {
+  const ff = i8x16.splat(-1);
+  let p = from;
+  // Each 0xFF must have its next byte within the data.
+  for (; p + 17 <= length; p += 16) {
+    let mask = i8x16.bitmask(i8x16.eq(v128.load(data + <usize>p), ff));
+    while (mask != 0) {
+      const at = p + ctz<i32>(mask);
+      if (endsData(<u32>load<u8>(data + <usize>at + 1))) return at;
+      mask &= mask - 1;
+    }
+  }
+  for (; p + 1 < length; p++) {
+    if (load<u8>(data + <usize>p) == 0xff && endsData(<u32>load<u8>(data + <usize>p + 1))) return p;
+  }
+  return -1;
 }

@@ -37,6 +37,35 @@ const smooth: RgbPicture = {
   }),
 };
 
+// Scan scripts (components: first-last coefficient, point transform before, point transform).
+// Each component's DC values in a scan of its own, complete at once.
+const DC_PER_COMPONENT = '0: 0-0, 0, 0; 1: 0-0, 0, 0; 2: 0-0, 0, 0; 0: 1-63, 0, 0; 1: 1-63, 0, 0; 2: 1-63, 0, 0;';
+// DC values at a point transform of 2, refined by two scans with AC scans between them.
+const DC_REFINED_TWICE = `0: 0-0, 0, 2; 1: 0-0, 0, 2; 2: 0-0, 0, 2; 0: 1-63, 0, 1; 0 1 2: 0-0, 2, 1;
+  1: 1-63, 0, 0; 2: 1-63, 0, 0; 0: 0-0, 1, 0; 1 2: 0-0, 1, 0; 0: 1-63, 1, 0;`;
+const GREY_REFINED_TWICE = '0: 0-0, 0, 2; 0: 1-63, 0, 0; 0: 0-0, 2, 1; 0: 0-0, 1, 0;';
+const SEQUENTIAL_PER_COMPONENT = '0: 0-63, 0, 0; 1: 0-63, 0, 0; 2: 0-63, 0, 0;';
+
+// The scans of a JPEG file: where each one's marker is, where its data ends, its first
+// coefficient and its point transform before.
+function scansOf(jpeg: Uint8Array): Array<{ start: number; end: number; spectralStart: number; approximationHigh: number }> {
+  const scans = [];
+  let at = 2;
+  while (jpeg[at + 1] !== 0xd9) {
+    const end = at + 2 + ((jpeg[at + 2] << 8) | jpeg[at + 3]);
+    if (jpeg[at + 1] !== 0xda) {
+      at = end;
+      continue;
+    }
+    const parameters = at + 5 + jpeg[at + 4] * 2;
+    let next = end;
+    while (jpeg[next] !== 0xff || jpeg[next + 1] === 0 || (jpeg[next + 1] >= 0xd0 && jpeg[next + 1] <= 0xd7)) next++;
+    scans.push({ start: at, end: next, spectralStart: jpeg[parameters], approximationHigh: jpeg[parameters + 2] >> 4 });
+    at = next;
+  }
+  return scans;
+}
+
 describe('jpegEighthImage', () => {
   // Where libjpeg-turbo scales by an eighth from the DC coefficients alone, its result is ours.
   it.each([
@@ -48,8 +77,15 @@ describe('jpegEighthImage', () => {
     ['restart markers every MCU row', ['-sample', '2x1', '-restart', '1']],
     ['optimized Huffman tables', ['-sample', '1x1', '-optimize']],
     ['16-bit quantization tables (extended sequential)', ['-sample', '1x1', '-quality', '4']],
-  ])('%s: the same pixels as libjpeg-turbo at 1/8', (_case, options) => {
-    const jpeg = cjpeg(detailed, ['-quality', '92', ...options]);
+    ['sequential, a scan per component', ['-sample', '2x1'], SEQUENTIAL_PER_COMPONENT],
+    ['progressive 4:4:4 (DC at a point transform of 1, refined after the AC scans)', ['-sample', '1x1', '-progressive']],
+    ['progressive 4:2:2', ['-sample', '2x1', '-progressive']],
+    ['progressive grey', ['-grayscale', '-progressive']],
+    ['progressive, a DC scan per component, restart markers every 3 blocks', ['-sample', '2x1', '-restart', '3B'], DC_PER_COMPONENT],
+    ['progressive, DC refined twice, restart markers every MCU row', ['-sample', '1x1', '-restart', '1'], DC_REFINED_TWICE],
+    ['progressive grey, DC refined twice, restart markers every 2 blocks', ['-grayscale', '-restart', '2B'], GREY_REFINED_TWICE],
+  ])('%s: the same pixels as libjpeg-turbo at 1/8', (_case, options, scans?: string) => {
+    const jpeg = cjpeg(detailed, ['-quality', '92', ...options], scans);
     const ours = jpegEighthImage(jpeg);
     expect(ours).not.toBeNull();
     expect(difference(ours!, djpeg(jpeg, '1/8'))).toEqual({ mean: 0, max: 0 });
@@ -60,11 +96,23 @@ describe('jpegEighthImage', () => {
   it.each([
     ['4:2:0', ['-sample', '2x2']],
     ['4:2:0 with restart markers', ['-sample', '2x2', '-restart', '2B']],
+    ['progressive 4:2:0', ['-sample', '2x2', '-progressive']],
   ])('%s: the block means of the full decode', (_case, options) => {
     const jpeg = cjpeg(smooth, ['-quality', '92', ...options]);
     const { mean, max } = difference(jpegEighthImage(jpeg)!, blockMeans(djpeg(jpeg, '1/1')));
     expect(mean).toBeLessThan(3);
     expect(max).toBeLessThanOrEqual(8);
+  });
+
+  // cjpeg quantizes the same coefficients whatever order it codes them in.
+  it.each([
+    ['the default script', ['-progressive']],
+    ['DC scans per component with restart markers', ['-restart', '2B'], DC_PER_COMPONENT],
+    ['DC refined twice', [], DC_REFINED_TWICE],
+  ])('progressive 4:2:0 (%s): the same pixels as the baseline file', (_case, options, scans?: string) => {
+    const baseline = jpegEighthImage(cjpeg(detailed, ['-quality', '92', '-sample', '2x2']));
+    expect(baseline).not.toBeNull();
+    expect(jpegEighthImage(cjpeg(detailed, ['-quality', '92', '-sample', '2x2', ...options], scans))).toEqual(baseline);
   });
 
   it('takes an sRGB colour profile, even in pieces, and nothing else', () => {
@@ -80,8 +128,8 @@ describe('jpegEighthImage', () => {
   });
 
   it.each([
-    ['progressive', () => cjpeg(smooth, ['-progressive'])],
     ['arithmetic coding', () => cjpeg(smooth, ['-arithmetic'])],
+    ['progressive arithmetic coding', () => cjpeg(smooth, ['-arithmetic', '-progressive'])],
     ['CMYK', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'gradient:red-blue', '-colorspace', 'CMYK', 'jpg:-']))],
     ['a PNG', () => new Uint8Array(execFileSync('convert', ['-size', '64x48', 'xc:red', 'png:-']))],
     ['a scan that lists its components out of the frame order', () => withScanOrder(cjpeg(smooth, ['-sample', '1x1']), [0, 2, 1])],
@@ -90,8 +138,13 @@ describe('jpegEighthImage', () => {
   });
 
   it('decodes while the file arrives in pieces, to the same pixels', () => {
-    for (const options of [['-sample', '2x2', '-restart', '1B'], ['-sample', '1x1']]) {
-      const jpeg = cjpeg(detailed, ['-quality', '92', ...options]);
+    for (const [options, scans] of [
+      [['-sample', '2x2', '-restart', '1B']],
+      [['-sample', '1x1']],
+      [['-sample', '2x1', '-progressive']],
+      [['-sample', '2x1', '-restart', '1B'], DC_REFINED_TWICE],
+    ] as Array<[string[], string?]>) {
+      const jpeg = cjpeg(detailed, ['-quality', '92', ...options], scans);
       const whole = jpegEighthImage(jpeg)!;
       for (const size of [7, 1000, 65536]) {
         const reader = new JpegEighthReader(() => true);
@@ -136,6 +189,24 @@ describe('jpegEighthImage', () => {
     const broken = jpeg.slice();
     broken[dht + 5] = 3; // three codes of length 1
     expect(jpegEighthImage(broken)).toBeNull();
+  });
+
+  const progressive = cjpeg(detailed, ['-quality', '92', '-sample', '2x1', '-progressive']);
+  const refinement = scansOf(progressive).find((scan) => scan.spectralStart === 0 && scan.approximationHigh > 0)!;
+  it.each([
+    ['cut before its DC refinement', progressive.subarray(0, refinement.start)],
+    ['cut within its last scan', progressive.subarray(0, progressive.length - 100)],
+    ['cut before its end marker', progressive.subarray(0, progressive.length - 2)],
+    ['without its DC refinement', Uint8Array.from([...progressive.subarray(0, refinement.start), ...progressive.subarray(refinement.end)])],
+    ['whose DC refinement comes first', Uint8Array.from([
+      ...progressive.subarray(0, scansOf(progressive)[0].start),
+      ...progressive.subarray(refinement.start, refinement.end),
+      ...progressive.subarray(scansOf(progressive)[0].start, refinement.start),
+      ...progressive.subarray(refinement.end),
+    ])],
+  ])('leaves a progressive file %s to the full decoder', (_case, jpeg) => {
+    expect(jpegEighthImage(progressive)).not.toBeNull();
+    expect(jpegEighthImage(jpeg)).toBeNull();
   });
 });
 

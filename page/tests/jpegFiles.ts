@@ -30,20 +30,25 @@ function ppm({ width, height, rgb }: RgbPicture): Buffer {
   return Buffer.concat([Buffer.from(`P6\n${width} ${height}\n255\n`), Buffer.from(rgb)]);
 }
 
-// Runs `command` on the picture written as PPM; its standard output.
-function withPicture(picture: RgbPicture, command: string, args: string[]): Buffer {
+// Runs `command` on the picture written as PPM; its standard output. `files` are written
+// beside it, and `args` may name them.
+function withPicture(picture: RgbPicture, command: string, args: (work: string) => string[], files: Record<string, string> = {}): Buffer {
   const work = mkdtempSync(join(tmpdir(), 'vaskel-jpeg-'));
   try {
     const input = join(work, 'picture.ppm');
     writeFileSync(input, ppm(picture));
-    return execFileSync(command, [...args, input], { maxBuffer: 1 << 28 });
+    for (const [name, text] of Object.entries(files)) writeFileSync(join(work, name), text);
+    return execFileSync(command, [...args(work), input], { maxBuffer: 1 << 28 });
   } finally {
     rmSync(work, { recursive: true, force: true });
   }
 }
 
-export function cjpeg(picture: RgbPicture, options: string[]): Uint8Array {
-  return new Uint8Array(withPicture(picture, 'cjpeg', options));
+// `scans`, when given, is a scan script (libjpeg's wizard.txt): which components, coefficients
+// and point transforms each scan codes.
+export function cjpeg(picture: RgbPicture, options: string[], scans?: string): Uint8Array {
+  if (scans === undefined) return new Uint8Array(withPicture(picture, 'cjpeg', () => options));
+  return new Uint8Array(withPicture(picture, 'cjpeg', (work) => [...options, '-scans', join(work, 'scans.txt')], { 'scans.txt': scans }));
 }
 
 // A PPM or PGM that djpeg wrote, as RGB.

@@ -1,5 +1,5 @@
 // A photo reduced for its preview, in the image worker: as large as the preview's box can show it
-// and no larger. A large baseline JPEG is reduced from its 8 x 8 block averages when an eighth of
+// and no larger. A large sequential or progressive JPEG is reduced from its 8 x 8 block averages when an eighth of
 // it is still that large (several times faster than decoding it); anything else is decoded whole
 // (or comes decoded by the page, as SVG does) and reduced by the decoder's own resampling. Until then the gallery's thumbnail stands in, drawn
 // at the photo's size, which the start of the file tells.

@@ -1,7 +1,7 @@
 // Gallery thumbnails in the image worker: the image reduced to the thumbnail's size, drawn onto
-// a canvas of the thumbnail's size and encoded as JPEG. A large baseline JPEG is reduced from
-// its 8 x 8 block averages (an eighth of its size, several times faster than decoding it),
-// decoded while the file is still being read; another JPEG without an orientation tag is
+// a canvas of the thumbnail's size and encoded as JPEG. A large sequential or progressive JPEG
+// is reduced from its 8 x 8 block averages (an eighth of its size, several times faster than
+// decoding it), decoded while the file is still being read; another JPEG without an orientation tag is
 // decoded straight to the reduced size; anything else, and an image that the page decoded itself
 // (SVG), is decoded whole and reduced by the decoder's own resampling.
 import type { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';

@@ -143,11 +143,7 @@ export class JpegEighthReader {
       return;
     }
     this.settled = true;
-    try {
-      this.decoder = new BlockAverageDecoder(frame);
-    } catch {
-      return; // invalid tables
-    }
+    this.decoder = new BlockAverageDecoder(frame);
     this.frame = frame;
     this.decoder.add(bytes);
   }

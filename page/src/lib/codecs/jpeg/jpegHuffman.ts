@@ -1,7 +1,7 @@
 // Huffman tables of a JPEG scan in the form its decoder reads fastest: a lookup by the next
 // LOOKUP_BITS bits of the stream for the common short codes, canonical code ranges for the
 // longer ones.
-import type { HuffmanTable } from './jpegFrame';
+import { type HuffmanTable, unsupported } from './jpegTables';
 
 export const LOOKUP_BITS = 9;
 
@@ -15,7 +15,7 @@ export interface HuffmanDecoder {
   symbols: Uint8Array;
 }
 
-// Throws when the code lengths overflow their code space.
+// Throws UnsupportedJpeg when the code lengths overflow their code space.
 export function buildHuffmanDecoder(table: HuffmanTable): HuffmanDecoder {
   const lookup = new Int32Array(1 << LOOKUP_BITS);
   const maxCode = new Int32Array(17).fill(-1);
@@ -34,7 +34,7 @@ export function buildHuffmanDecoder(table: HuffmanTable): HuffmanDecoder {
       }
       maxCode[length] = code - 1;
     }
-    if (code > 1 << length) throw new Error('bad Huffman table');
+    if (code > 1 << length) unsupported();
     code <<= 1;
   }
   return { lookup, maxCode, offset, symbols: table.symbols };

@@ -3,9 +3,11 @@
 // default decoding bit for bit. A reader holds the file and a few rows of samples, never the
 // whole picture, so that a caller can pass rows on (to a PNG coder, say) as they come.
 import jpegDecodeBytes from '../../../../assembly/jpegDecode.ts?wasm';
-import type { HuffmanTable, JpegFrame } from './jpegFrame';
+import type { JpegFrame } from './jpegFrame';
 import { readJpegFrame } from './jpegFrame';
 import { readJpegHeader } from './jpegHeader';
+import { readScanHeader, type JpegScan } from './jpegScanHeader';
+import { UnsupportedJpeg, type HuffmanTable } from './jpegTables';
 
 // The scan's data is broken or ends early: the web view decodes what it can of such a file,
 // which this decoder does not imitate.
@@ -70,11 +72,34 @@ function lumaBlocks(frame: JpegFrame): { h: number; v: number } | null {
   return { h: luma.h, v: luma.v };
 }
 
-// Builds the component's Huffman tables (shared ones once, by slot) and sets its quantizers;
-// false for a table that libjpeg refuses.
-function setTables(module: JpegDecodeExports, frame: JpegFrame): boolean {
+// The frame's one scan, when it codes every component in the frame's order (which tells luma
+// from chroma) over the whole spectrum at once; else null.
+function singleScan(bytes: Uint8Array, frame: JpegFrame): JpegScan | null {
+  if (frame.progressive) return null;
+  const data = frame.firstScan + 4;
+  const end = frame.firstScan + 2 + ((bytes[frame.firstScan + 2] << 8) | bytes[frame.firstScan + 3]);
+  const scan = readScanHeader(bytes, data, end, frame.components.map((c) => c.id));
+  const complete = scan.components.length === frame.components.length && scan.components.every((c, i) => c.index === i);
+  const wholeSpectrum = scan.spectralStart === 0 && scan.spectralEnd === 63 && scan.approximationHigh === 0 && scan.approximationLow === 0;
+  return complete && wholeSpectrum ? scan : null;
+}
+
+function scanOf(bytes: Uint8Array, frame: JpegFrame): JpegScan | null {
+  try {
+    return singleScan(bytes, frame);
+  } catch (error) {
+    if (error instanceof UnsupportedJpeg || error instanceof RangeError) return null;
+    throw error;
+  }
+}
+
+// Builds the components' Huffman tables (shared ones once) and sets their quantizers; false for
+// a missing table or one that libjpeg refuses.
+function setTables(module: JpegDecodeExports, frame: JpegFrame, scan: JpegScan): boolean {
+  const { tables } = frame;
   const slots = new Map<HuffmanTable, number>();
-  const slotOf = (table: HuffmanTable, isDc: boolean): number => {
+  const slotOf = (table: HuffmanTable | undefined, isDc: boolean): number => {
+    if (!table) return -1;
     let slot = slots.get(table);
     if (slot !== undefined) return slot;
     slot = slots.size;
@@ -86,12 +111,13 @@ function setTables(module: JpegDecodeExports, frame: JpegFrame): boolean {
     slots.set(table, slot);
     return slot;
   };
-  return frame.components.every((component, c) => {
-    const dc = slotOf(component.dcTable, true);
-    const ac = slotOf(component.acTable, false);
-    if (dc < 0 || ac < 0) return false;
-    new Uint16Array(module.memory.buffer, module.quantizerInput(), 64).set(component.quantTable);
-    module.setComponent(c, dc, ac);
+  return scan.components.every(({ index, dcSlot, acSlot }) => {
+    const dc = slotOf(tables.dc[dcSlot], true);
+    const ac = slotOf(tables.ac[acSlot], false);
+    const quantizers = tables.quantizers[frame.components[index].quantTable];
+    if (dc < 0 || ac < 0 || !quantizers) return false;
+    new Uint16Array(module.memory.buffer, module.quantizerInput(), 64).set(quantizers);
+    module.setComponent(index, dc, ac);
     return true;
   });
 }
@@ -142,17 +168,18 @@ export function openJpegRows(bytes: Uint8Array): JpegRows | null {
   if (!header || header.orientation !== 1) return null;
   const frame = readJpegFrame(bytes);
   const blocks = frame && lumaBlocks(frame);
-  if (!frame || !blocks) return null;
+  const scan = frame && blocks && scanOf(bytes, frame);
+  if (!frame || !blocks || !scan) return null;
   const module = takeInstance();
   try {
-    const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.restartInterval, bytes.length);
+    const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.tables.restartInterval, bytes.length);
     if (fileAt === 0) throw new RangeError('No memory for the JPEG decoder');
     new Uint8Array(module.memory.buffer).set(bytes, fileAt);
-    if (!setTables(module, frame)) {
+    if (!setTables(module, frame, scan)) {
       giveBack(module);
       return null;
     }
-    module.begin(frame.dataStart);
+    module.begin(scan.dataStart);
   } catch (error) {
     giveBack(module);
     throw error;
