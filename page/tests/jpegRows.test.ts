@@ -194,6 +194,7 @@ describe('openJpegRows', () => {
     ['4:1:1', () => cjpeg(detailed, ['-sample', '4x1'])],
     ['chroma with more blocks than luma', () => cjpeg(detailed, ['-sample', '1x1,2x1,1x1'])],
     ['a Display P3 profile', () => withProfile(cjpeg(detailed, []), iccProfile({ colorants: DISPLAY_P3_D50 }))],
+    ['a picture stored turned, too large to hold whole (65535 x 65535)', () => withOrientation(withSize(cjpeg(testPicture(16, 16), []), 65535, 65535), 6)],
     ['a DC table whose codes fill the code space (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (counts) => counts.set([2, 0, 4]))],
     ['a DC table with a symbol above 15 (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (_, symbols) => symbols.set([16]))],
     ['a PNG', () => Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0])],
@@ -253,6 +254,14 @@ function withPrecision(jpeg: Uint8Array, precision: number): Uint8Array {
   const copy = jpeg.slice();
   const frame = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc0);
   copy[frame + 4] = precision;
+  return copy;
+}
+
+// `jpeg` with its frame header's size changed.
+function withSize(jpeg: Uint8Array, width: number, height: number): Uint8Array {
+  const copy = jpeg.slice();
+  const frame = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc0);
+  copy.set([height >> 8, height & 255, width >> 8, width & 255], frame + 5);
   return copy;
 }
 

@@ -173,8 +173,9 @@ class JpegRowReader implements JpegRows {
 // A reader of the file's upright rows, or null when the file is not one this decoder shows
 // exactly as the web view does (then the web view's own decoder should): anything but a
 // baseline or extended sequential 8-bit Huffman-coded JPEG with one scan, grey or YCbCr with
-// the chroma layouts above, without a colour profile other than sRGB. Broken data shows only
-// when rows are read (see readRows).
+// the chroma layouts above, without a colour profile other than sRGB; or a picture stored
+// turned that is too large to hold whole in the decoder's memory. Broken data shows only when
+// rows are read (see readRows).
 export function openJpegRows(bytes: Uint8Array): JpegRows | null {
   const header = readJpegHeader(bytes);
   if (!header) return null;
@@ -186,6 +187,10 @@ export function openJpegRows(bytes: Uint8Array): JpegRows | null {
   const module = takeInstance();
   try {
     const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.restartInterval, bytes.length, !storedUpright);
+    if (fileAt === 0 && !storedUpright) {
+      giveBack(module);
+      return null;
+    }
     if (fileAt === 0) throw new RangeError('No memory for the JPEG decoder');
     new Uint8Array(module.memory.buffer).set(bytes, fileAt);
     if (!setTables(module, frame)) {
