@@ -139,26 +139,38 @@ function differingSamples(path, bytes, orientation = 1) {
 
 const checking = process.env.BENCH_CHECK !== '0';
 
-// The photo as stored, beside djpeg; its times, or null for a photo that is missing or that the
+// The photo's first decode, as stored, with the decoder's memory for it (taken before any copy
+// turned by an orientation has grown an instance); null for a photo that is missing or that the
 // decoder does not take.
-function benchStored(path) {
+function firstDecode(path) {
   if (!existsSync(path)) {
     console.log(`${path}: missing (bench/export/run.sh makes the photos), skipped`);
     return null;
   }
   const bytes = new Uint8Array(readFileSync(path));
-  const first = timed(() => decode(bytes));
-  const picture = decode(bytes);
+  let picture = null;
+  const first = timed(() => (picture = decode(bytes)));
   if (!picture) {
     console.log(`${path}: not a file this decoder takes (the web view decodes it), skipped`);
     return null;
   }
-  const { width, height } = picture;
+  return { path, bytes, width: picture.width, height: picture.height, first, memory: decoderMemory() };
+}
+
+// The photo as stored beside djpeg, and copies of it tagged with each orientation; the runs
+// take turns (djpeg, as stored, each copy) so that a change of load hits them alike.
+function bench({ path, bytes, width, height, first, memory }) {
+  const tagged = orientations.map((orientation) => ({ orientation, bytes: new Uint8Array(withOrientation(bytes, orientation)), times: [], memory: 0 }));
+  const instancesBefore = instances.length;
   const ours = [];
   const reference = [];
   for (let i = 0; i < runs; i++) {
     reference.push(timeDjpeg(path));
     ours.push(timed(() => decode(bytes)));
+    for (const copy of tagged) {
+      copy.times.push(timed(() => decode(copy.bytes)));
+      copy.memory = Math.max(copy.memory, decoderMemory());
+    }
   }
   const best = Math.min(...ours);
   const djpegBest = Math.min(...reference);
@@ -166,31 +178,20 @@ function benchStored(path) {
   console.log(`  jpegRows  best ${seconds(best)} s, median ${seconds(median(ours))} s, first run ${seconds(first)} s`);
   console.log(`  djpeg     best ${seconds(djpegBest)} s, median ${seconds(median(reference))} s`);
   console.log(`  ratio     ${(best / djpegBest).toFixed(2)} x djpeg; ${((width * height) / best / 1e3).toFixed(0)} MP/s`);
-  console.log(`  decoder memory ${(decoderMemory() / 1e6).toFixed(1)} MB (the file and a few rows; the decoded picture would be ${((width * height * 4) / 1e6).toFixed(0)} MB)`);
+  console.log(`  decoder memory ${(memory / 1e6).toFixed(1)} MB (the file and a few rows; the decoded picture would be ${((width * height * 4) / 1e6).toFixed(0)} MB)`);
   if (checking) console.log(`  samples that differ from djpeg: ${differingSamples(path, bytes)}`);
-  return { path, bytes, best, median: median(ours) };
-}
-
-// A copy of the photo tagged with `orientation`, against the photo as stored.
-function benchTurned({ path, bytes, best, median: storedMedian }, orientation) {
-  const tagged = new Uint8Array(withOrientation(bytes, orientation));
-  const instancesBefore = instances.length;
-  let memory = 0;
-  const times = [];
-  for (let i = 0; i < runs; i++) {
-    times.push(timed(() => decode(tagged)));
-    memory = Math.max(memory, decoderMemory());
+  for (const copy of tagged) {
+    const turnedBest = Math.min(...copy.times);
+    console.log(`  tagged with orientation ${copy.orientation} (the whole picture decoded, then turned upright)`);
+    console.log(`    jpegRows  best ${seconds(turnedBest)} s, median ${seconds(median(copy.times))} s: ${(turnedBest / best).toFixed(2)} x the photo as stored (best), ${(median(copy.times) / median(ours)).toFixed(2)} x (median)`);
+    console.log(`    decoder memory ${(copy.memory / 1e6).toFixed(1)} MB`);
+    if (checking) console.log(`    samples that differ from djpeg's turned upright: ${differingSamples(path, copy.bytes, copy.orientation)}`);
   }
-  const turnedBest = Math.min(...times);
-  console.log(`${path.split('/').pop()} tagged with orientation ${orientation} (the whole picture decoded, then turned upright)`);
-  console.log(`  jpegRows  best ${seconds(turnedBest)} s, median ${seconds(median(times))} s: ${(turnedBest / best).toFixed(2)} x the photo as stored (best), ${(median(times) / storedMedian).toFixed(2)} x (median)`);
-  console.log(`  decoder memory ${(memory / 1e6).toFixed(1)} MB; instances made for the ${runs} runs: ${instances.length - instancesBefore} (one whose memory held a picture larger than a turned 24 MP photo is not kept as the spare)`);
-  if (checking) console.log(`  samples that differ from djpeg's turned upright: ${differingSamples(path, tagged, orientation)}`);
+  if (tagged.length > 0) console.log(`  instances made for the ${runs * (tagged.length + 1)} timed decodes: ${instances.length - instancesBefore} (one whose memory held a picture larger than a turned 24 MP photo is not kept as the spare)`);
 }
 
 console.log(`JPEG decoding, one thread: jpegRows (WebAssembly in Node ${process.version}) in stripes of ${STRIPE_ROWS} rows`);
-console.log(`beside djpeg -ppm -outfile /dev/null (libjpeg-turbo, SIMD); best and median of ${runs} runs after a first`);
-console.log(`(the first photo's first run includes compiling the module); then copies tagged with EXIF orientation ${orientations.join(', ') || '(none)'}\n`);
-const stored = photos.map(benchStored).filter(Boolean);
-for (const photo of stored) for (const orientation of orientations) benchTurned(photo, orientation);
+console.log(`beside djpeg -ppm -outfile /dev/null (libjpeg-turbo, SIMD), and copies tagged with EXIF orientation ${orientations.join(', ') || '(none)'};`);
+console.log(`best and median of ${runs} runs after a first (the first photo's first run includes compiling the module)\n`);
+for (const photo of photos.map(firstDecode).filter(Boolean)) bench(photo);
 await server.close();

@@ -2,8 +2,9 @@
 // default settings (accurate integer IDCT, fancy upsampling, fixed-point YCbCr to RGB), so that
 // the rows equal what the web view shows. Memory holds the file, the tables and three MCU rows
 // of samples per component (the rows being turned into pixels, the one above for upsampling's
-// context and the one below). A picture that is shown turned (an EXIF orientation) is decoded
-// whole into memory once, and its upright rows are copied out of it a band at a time.
+// context and the one below). A picture shown otherwise than stored (an EXIF orientation other
+// than 1) is decoded whole into memory once, and its upright rows are copied out of it a band
+// at a time.
 //
 // Takes grey pictures and YCbCr ones whose chroma has one block per MCU and whose luma has
 // 1 x 1, 2 x 1, 2 x 2 or 1 x 2; the caller checks that. The caller calls `layOut`, writes the
