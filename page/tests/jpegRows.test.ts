@@ -105,9 +105,9 @@ describe('openJpegRows', () => {
     expectAsDjpeg(withProfile(cjpeg(detailed, ['-sample', '2x1']), iccProfile()));
   });
 
-  // Reads every row of `jpeg` in uneven pieces (then the rest at once) into a target wider than
-  // the rows and with bytes before them; checks the rows against `reference` and that the
-  // bytes around them stay as they were.
+  // Reads every row of `jpeg` in uneven pieces (as far as the rows go, then the rest at once)
+  // into a target wider than the rows and with bytes before them; checks the rows against
+  // `reference` and that the bytes around them stay as they were.
   function expectReadInPieces(jpeg: Uint8Array, reference: RgbPicture, pieces: number[]): void {
     const rows = openJpegRows(jpeg)!;
     expect([rows.width, rows.height]).toEqual([reference.width, reference.height]);
@@ -115,7 +115,8 @@ describe('openJpegRows', () => {
     const at = 3 * stride + 8;
     const target = new Uint8ClampedArray(at + reference.height * stride).fill(0xab);
     let row = 0;
-    for (const count of [...pieces, reference.height - pieces.reduce((sum, count) => sum + count, 0)]) {
+    for (const piece of [...pieces, reference.height]) {
+      const count = Math.min(piece, reference.height - row);
       rows.readRows(count, target, at + row * stride, stride);
       row += count;
     }
@@ -133,8 +134,9 @@ describe('openJpegRows', () => {
   });
 
   // Pictures whose upright rows and columns leave partial 4 x 4 blocks; the largest turned a
-  // quarter has upright rows in three bands and columns in more than one tile.
+  // quarter has upright rows in three bands and columns in more than one tile; one a pixel wide.
   const ORIENTED = [
+    ['4:4:4 1 x 7', 1, 7, ['-sample', '1x1']],
     ['4:2:0 17 x 9', 17, 9, ['-sample', '2x2']],
     ['4:2:2 17 x 9', 17, 9, ['-sample', '2x1']],
     ['grey 17 x 9', 17, 9, ['-grayscale']],
