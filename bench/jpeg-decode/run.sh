@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Speed of the page's JPEG row decoder (page/assembly/jpegDecode.ts through jpegRows.ts) in Node,
-# one thread, beside libjpeg-turbo's djpeg; also checks that its bytes equal djpeg's.
+# one thread, beside libjpeg-turbo's djpeg, for each photo as stored and for copies of it tagged
+# with an EXIF orientation; also checks that its bytes equal djpeg's (turned upright).
 #   bench/jpeg-decode/run.sh [photo.jpg ...]
 # Without arguments it takes the 24 MP and 96 MP baseline photos that bench/export/run.sh makes
 # in $BENCH_CACHE (default $TMPDIR/vaskel-bench-export).
-# Environment: BENCH_RUNS timed runs per photo (default 5); BENCH_CHECK=0 skips the byte check.
+# Environment: BENCH_RUNS timed runs per photo (default 5); BENCH_CHECK=0 skips the byte check;
+# BENCH_ORIENTATIONS the orientations of the tagged copies (default 6; empty for none).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

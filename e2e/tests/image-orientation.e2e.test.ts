@@ -1,7 +1,9 @@
 // Photos with an EXIF orientation tag, through import and export in the real web engine: the
 // thumbnails and the framed PNGs show them upright, as the web view shows images, for all eight
-// orientations. Small photos take the web view's decoder; large baseline JPEGs are reduced from
-// their block averages, which must give what the web view's own reduction gives.
+// orientations. Small photos take the web view's decoder for their thumbnails; large baseline
+// JPEGs are reduced from their block averages, which must give what the web view's own
+// reduction gives. Baseline JPEGs framed in a flat colour are exported with exactly the pixels
+// libjpeg-turbo decodes, turned upright.
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -9,7 +11,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
 import { pixelAt, readPng, type Rgba } from '../harness/images.js';
-import { click, exportInto, importFiles } from '../harness/page-ui.js';
+import { clearGallery, click, exportInto, importFiles } from '../harness/page-ui.js';
 
 // Stored picture: 60 x 40 in four flat quadrants.
 const STORED_W = 60;
@@ -28,8 +30,7 @@ function storedColour(x: number, y: number): Rgba {
 }
 
 // The stored pixel that orientation `o` shows at (x, y) of the upright picture.
-function storedPixelShownAt(o: number, x: number, y: number): [number, number] {
-  const [w, h] = [STORED_W, STORED_H];
+function storedPixelShownAt(o: number, x: number, y: number, w = STORED_W, h = STORED_H): [number, number] {
   const table: Record<number, [number, number]> = {
     1: [x, y],
     2: [w - 1 - x, y],
@@ -59,6 +60,12 @@ function exifSegment(orientation: number): Buffer {
   return Buffer.concat([header, Buffer.from('Exif\0\0', 'latin1'), tiff]);
 }
 
+// `jpeg` tagged with orientation `o`, written to `path`.
+function writeTagged(path: string, jpeg: Buffer, o: number): string {
+  writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
+  return path;
+}
+
 // The four quadrant colours, each `quadrant` ("WxH") pixels, coded by ImageMagick with
 // `options` into `<prefix>quadrants.jpg`, and eight copies tagged with orientations 1 to 8
 // (`<prefix>orientation-<o>.jpg`).
@@ -71,11 +78,7 @@ function quadrantPhotos(work: string, prefix: string, quadrant: string, options:
     ...options, plain,
   ]);
   const jpeg = readFileSync(plain);
-  const tagged = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => {
-    const path = join(work, `${prefix}orientation-${o}.jpg`);
-    writeFileSync(path, Buffer.concat([jpeg.subarray(0, 2), exifSegment(o), jpeg.subarray(2)]));
-    return path;
-  });
+  const tagged = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => writeTagged(join(work, `${prefix}orientation-${o}.jpg`), jpeg, o));
   return { plain, tagged };
 }
 
@@ -123,6 +126,44 @@ describe('EXIF orientation', () => {
         expect(off, `orientation ${o} at (${x}, ${y}): ${actual} for ${expected}`).toBeLessThanOrEqual(8);
       }
     }
+  });
+
+  // A noisy 4:2:0 photo with partial blocks on every side, framed black in whole pixels: 45 x 26
+  // at 5:4 is 45 x 36 with the photo at (0, 5), 26 x 45 at 4:5 is 36 x 45 with it at (5, 0).
+  it('exports baseline JPEGs with exactly the pixels libjpeg-turbo decodes, turned upright', async () => {
+    const [width, height] = [45, 26];
+    const noisy = join(work, 'noisy.ppm');
+    execFileSync('convert', ['-size', `${width}x${height}`, 'plasma:red-blue', '-attenuate', '2', '+noise', 'Gaussian', noisy]);
+    const jpeg = execFileSync('cjpeg', ['-sample', '2x2', '-quality', '90', noisy]);
+    const stored = execFileSync('djpeg', ['-ppm'], { input: jpeg });
+    const rgb = stored.subarray(stored.length - width * height * 3);
+    const noisyFiles = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => writeTagged(join(work, `noisy-${o}.jpg`), jpeg, o));
+    await clearGallery(session);
+    await importFiles(session.driver, noisyFiles);
+    await click(session.driver, 'selectAllBtn');
+    const out = join(work, 'out-noisy');
+    mkdirSync(out);
+    expect(await exportInto(session, out)).toContain('Exported 8/8 images.');
+
+    const mismatches = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => {
+      const png = readPng(join(out, `noisy-${o}-vaskel.png`));
+      const upright = o >= 5;
+      const [w, h] = upright ? [height, width] : [width, height];
+      const [dx, dy] = upright ? [5, 0] : [0, 5];
+      if (png.width !== w + 2 * dx || png.height !== h + 2 * dy) return `orientation ${o}: ${png.width} x ${png.height}`;
+      let wrong = 0;
+      for (let y = 0; y < png.height; y++) {
+        for (let x = 0; x < png.width; x++) {
+          const inside = x >= dx && x < dx + w && y >= dy && y < dy + h;
+          const [sx, sy] = storedPixelShownAt(o, x - dx, y - dy, width, height);
+          const at = (sy * width + sx) * 3;
+          const expected = inside ? [rgb[at], rgb[at + 1], rgb[at + 2], 255] : [0, 0, 0, 255];
+          if (pixelAt(png, x, y).some((value, c) => value !== expected[c])) wrong++;
+        }
+      }
+      return `orientation ${o}: ${wrong} pixels differ`;
+    });
+    expect(mismatches).toEqual([1, 2, 3, 4, 5, 6, 7, 8].map((o) => `orientation ${o}: 0 pixels differ`));
   });
 });
 

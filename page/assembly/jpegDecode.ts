@@ -2,21 +2,27 @@
 // default settings (accurate integer IDCT, fancy upsampling, fixed-point YCbCr to RGB), so that
 // the rows equal what the web view shows. Memory holds the file, the tables and three MCU rows
 // of samples per component (the rows being turned into pixels, the one above for upsampling's
-// context and the one below), never the whole picture.
+// context and the one below). A picture shown otherwise than stored (an EXIF orientation other
+// than 1) is decoded whole into memory once, and its upright rows are copied out of it a band
+// at a time.
 //
 // Takes grey pictures and YCbCr ones whose chroma has one block per MCU and whose luma has
 // 1 x 1, 2 x 1, 2 x 2 or 1 x 2; the caller checks that. The caller calls `layOut`, writes the
 // file where it says, builds the Huffman tables (`buildTable` from what it writes at
 // `tableInput`), sets each component's tables (`setComponent` with the quantizers it writes at
-// `quantizerInput`), calls `begin` and then `readRows` until every row is read.
+// `quantizerInput`), calls `begin` and then `readRows` until every row is read, or, for a
+// picture laid out whole, `decodePicture` once and then `readUprightRows` band by band.
 import { CORRUPT, beginScanData, dataHeld, decodeBlock, restart } from './jpeg/entropyDecoder';
 import { INPUT_SIZE, TABLE_SIZE, buildTable as buildHuffmanTable } from './jpeg/huffmanTables';
 import { idctBlock, idctDcOnly } from './jpeg/islowIdct';
+import { orientRows } from './jpeg/orientPixels';
 import { blendRows, repeatRow, widenBetweenRows, widenRow } from './jpeg/upsample';
 import { greyRow, yccRow } from './jpeg/yccToRgba';
 
 // Rows that one readRows call gives at most.
-export const OUTPUT_ROWS: i32 = 16;
+const OUTPUT_ROWS: i32 = 16;
+// Upright rows that one readUprightRows call gives at most.
+const BAND_ROWS: i32 = 64;
 // MCU rows of samples kept per component.
 const SLOTS: i32 = 3;
 // Room before each row of samples (for the sample before its first) and after every buffer
@@ -66,9 +72,12 @@ let blueRow: usize = 0;
 let redRow: usize = 0;
 let sums: usize = 0;
 let outputAt: usize = 0;
+let outputRowCount: i32 = 0;
 let outputStrideBytes: usize = 0;
 let fileAt: usize = 0;
 let fileLength: i32 = 0;
+// The whole picture, rows of `width` pixels one after the other (0 when not laid out whole).
+let pictureAt: usize = 0;
 
 // Where decoding stands.
 let mcuRowsDecoded: i32 = 0;
@@ -96,9 +105,10 @@ function setField(component: i32, offset: usize, value: usize): void {
 }
 
 // Lays out memory for a picture of `components` components (1: grey, 3: YCbCr with luma at
-// `h` x `v` blocks per MCU) and a file of `length` bytes; gives the address where the file goes,
-// or 0 when memory cannot grow that far.
-export function layOut(pictureWidth: i32, pictureHeight: i32, components: i32, h: i32, v: i32, interval: i32, length: i32): usize {
+// `h` x `v` blocks per MCU) and a file of `length` bytes, with room for the whole picture and
+// a band of its upright rows when `whole`; gives the address where the file goes, or 0 when
+// memory cannot grow that far.
+export function layOut(pictureWidth: i32, pictureHeight: i32, components: i32, h: i32, v: i32, interval: i32, length: i32, whole: bool): usize {
   width = pictureWidth;
   height = pictureHeight;
   componentCount = components;
@@ -131,12 +141,19 @@ export function layOut(pictureWidth: i32, pictureHeight: i32, components: i32, h
   redRow = align(blueRow + doubledChroma);
   sums = align(redRow + doubledChroma) + MARGIN;
   outputAt = align(sums + 2 * align(<usize>chromaWidth) + SLACK);
-  outputStrideBytes = align(<usize>width) << 2;
-  fileAt = align(outputAt + <usize>OUTPUT_ROWS * outputStrideBytes + SLACK);
+  // Upright rows are as wide as the stored picture is high after a quarter turn.
+  outputRowCount = whole ? BAND_ROWS : OUTPUT_ROWS;
+  outputStrideBytes = align(<usize>(whole ? max(width, height) : width)) << 2;
+  fileAt = align(outputAt + <usize>outputRowCount * outputStrideBytes + SLACK);
   fileLength = length;
-  const end = fileAt + <usize>length + SLACK;
-  const have = <usize>memory.size() << 16;
-  if (end > have && memory.grow(<i32>((end - have + 0xffff) >> 16)) < 0) return 0;
+  let end = <u64>(fileAt + <usize>length + SLACK);
+  pictureAt = 0;
+  if (whole) {
+    pictureAt = align(<usize>end);
+    end = <u64>pictureAt + <u64>width * <u64>height * 4 + SLACK;
+  }
+  const have = <u64>memory.size() << 16;
+  if (end > have && (end > 0xffff0000 || memory.grow(<i32>((end - have + 0xffff) >> 16)) < 0)) return 0;
   return fileAt;
 }
 
@@ -275,28 +292,56 @@ function makeRow(row: i32, out: usize): void {
   }
 }
 
-// Makes up to `count` (at most OUTPUT_ROWS) of the next rows as RGBA at outputAddress, one
+// Makes the next row as RGBA at `out` (writing up to 64 bytes past its end); false when the
+// data is broken (and from then on).
+function makeNextRow(out: usize): bool {
+  const needed = mcuRowsFor(nextRow);
+  while (mcuRowsDecoded < needed) {
+    if (broken || !decodeMcuRow()) {
+      broken = true;
+      return false;
+    }
+  }
+  makeRow(nextRow, out);
+  nextRow++;
+  return true;
+}
+
+// Makes up to `count` (at most outputRows) of the next rows as RGBA at outputAddress, one
 // every outputStride bytes; gives how many, or CORRUPT when the data is broken (and from then
 // on).
 export function readRows(count: i32): i32 {
   if (broken) return CORRUPT;
-  const rows = min(min(count, OUTPUT_ROWS), height - nextRow);
+  const rows = min(min(count, outputRowCount), height - nextRow);
   for (let i = 0; i < rows; i++) {
-    const needed = mcuRowsFor(nextRow);
-    while (mcuRowsDecoded < needed) {
-      if (!decodeMcuRow()) {
-        broken = true;
-        return CORRUPT;
-      }
-    }
-    makeRow(nextRow, outputAt + <usize>i * outputStrideBytes);
-    nextRow++;
+    if (!makeNextRow(outputAt + <usize>i * outputStrideBytes)) return CORRUPT;
   }
   return rows;
 }
 
+// Decodes every row of a picture laid out whole into its place (each row's overrun lands on
+// the next row, made after it); false when the data is broken.
+export function decodePicture(): bool {
+  const rowBytes = <usize>width << 2;
+  while (nextRow < height) {
+    if (!makeNextRow(pictureAt + <usize>nextRow * rowBytes)) return false;
+  }
+  return !broken;
+}
+
+// Makes upright rows `first` .. `first + count - 1` (count at most outputRows), `uprightWidth`
+// pixels each, of the decoded picture at outputAddress, one every outputStride bytes: upright
+// pixel (x, y) is stored pixel `origin + x * stepX + y * stepY` (row-major pixel indices).
+export function readUprightRows(origin: i32, stepX: i32, stepY: i32, uprightWidth: i32, first: i32, count: i32): void {
+  orientRows(pictureAt, origin, stepX, stepY, uprightWidth, first, min(count, outputRowCount), outputAt, outputStrideBytes);
+}
+
 export function outputAddress(): usize {
   return outputAt;
+}
+
+export function outputRows(): i32 {
+  return outputRowCount;
 }
 
 export function outputStride(): i32 {

@@ -1,13 +1,15 @@
 // @vitest-environment node
 // JPEG rows against libjpeg-turbo's djpeg with its default settings (what the web view shows):
-// the same bytes for every layout, size and coding the decoder takes; JpegDataError for broken
-// data; null for files it leaves to the web view.
+// the same bytes for every layout, size and coding the decoder takes, turned upright by the
+// EXIF orientation as the app turns pixels; JpegDataError for broken data; null for files it
+// leaves to the web view.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
 import { JpegDataError, openJpegRows } from '../src/lib/codecs/jpeg/jpegRows';
+import { storedPixelShownAt, swapsSides } from '../src/lib/pixels/pixelOrientation';
 import { DISPLAY_P3_D50, iccProfile, withProfile } from './iccProfiles';
 import { cjpeg, djpegDefault, testPicture, withGrain, type RgbPicture } from './jpegFiles';
 
@@ -103,26 +105,50 @@ describe('openJpegRows', () => {
     expectAsDjpeg(withProfile(cjpeg(detailed, ['-sample', '2x1']), iccProfile()));
   });
 
-  it('reads rows in pieces into a wider target, leaving the bytes around them alone', () => {
-    const jpeg = cjpeg(testPicture(33, 47), ['-sample', '2x2', '-restart', '2B']);
-    const reference = djpegDefault(jpeg);
+  // Reads every row of `jpeg` in uneven pieces (as far as the rows go, then the rest at once)
+  // into a target wider than the rows and with bytes before them; checks the rows against
+  // `reference` and that the bytes around them stay as they were.
+  function expectReadInPieces(jpeg: Uint8Array, reference: RgbPicture, pieces: number[]): void {
     const rows = openJpegRows(jpeg)!;
-    const stride = (33 + 5) * 4;
+    expect([rows.width, rows.height]).toEqual([reference.width, reference.height]);
+    const stride = (reference.width + 5) * 4;
     const at = 3 * stride + 8;
-    const target = new Uint8ClampedArray(at + 47 * stride).fill(0xab);
+    const target = new Uint8ClampedArray(at + reference.height * stride).fill(0xab);
     let row = 0;
-    for (const count of [1, 2, 5, 16, 3, 0, 17, 3]) {
+    for (const piece of [...pieces, reference.height]) {
+      const count = Math.min(piece, reference.height - row);
       rows.readRows(count, target, at + row * stride, stride);
       row += count;
     }
-    expect(row).toBe(47);
     expect(() => rows.readRows(1, target, at, stride)).toThrow(RangeError);
     rows.close();
     const bytes = new Uint8Array(target.buffer);
     expect(differences(bytes, reference, at, stride)).toEqual(SAME);
-    const outside = bytes.filter((_, i) => i < at || (i - at) % stride >= 33 * 4);
+    const outside = bytes.filter((_, i) => i < at || (i - at) % stride >= reference.width * 4);
     expect(outside.every((byte) => byte === 0xab)).toBe(true);
+  }
+
+  it('reads rows in pieces into a wider target, leaving the bytes around them alone', () => {
+    const jpeg = cjpeg(testPicture(33, 47), ['-sample', '2x2', '-restart', '2B']);
+    expectReadInPieces(jpeg, djpegDefault(jpeg), [1, 2, 5, 16, 3, 0, 17]);
   });
+
+  // Pictures whose upright rows and columns leave partial 4 x 4 blocks; the largest turned a
+  // quarter has upright rows in three bands and columns in more than one tile; one a pixel wide.
+  const ORIENTED = [
+    ['4:4:4 1 x 7', 1, 7, ['-sample', '1x1']],
+    ['4:2:0 17 x 9', 17, 9, ['-sample', '2x2']],
+    ['4:2:2 17 x 9', 17, 9, ['-sample', '2x1']],
+    ['grey 17 x 9', 17, 9, ['-grayscale']],
+    ['4:2:2 150 x 71', 150, 71, ['-sample', '2x1']],
+  ] as const;
+  it.each([1, 2, 3, 4, 5, 6, 7, 8].flatMap((orientation) => ORIENTED.map(([name, width, height, options]) => [orientation, name, width, height, options] as const)))(
+    'orientation %i, %s: djpeg\'s bytes turned upright as the app turns pixels',
+    (orientation, _name, width, height, options) => {
+      const stored = cjpeg(withGrain(testPicture(width, height), 20), ['-quality', '92', ...options]);
+      expectReadInPieces(withOrientation(stored, orientation), uprightPicture(djpegDefault(stored), orientation), [1, 2, 0, 5]);
+    },
+  );
 
   // The scan of `jpeg` (from its start to its last two bytes, the end marker) changed by `change`.
   function withScan(jpeg: Uint8Array, change: (scan: Uint8Array) => Uint8Array): Uint8Array {
@@ -137,17 +163,27 @@ describe('openJpegRows', () => {
     expectAsDjpeg(jpeg);
   });
 
-  it.each([
+  const BROKEN_SCANS = [
     ['a scan cut in half', (scan: Uint8Array) => scan.subarray(0, scan.length >> 1)],
     ['a marker in the middle of the scan', (scan: Uint8Array) => scan.fill(0xd9, scan.length >> 1, (scan.length >> 1) + 1).fill(0xff, (scan.length >> 1) - 1, scan.length >> 1)],
     ['one bits where no code has them', (scan: Uint8Array) => Uint8Array.from([...scan.subarray(0, 200), ...Array(64).fill([0xff, 0]).flat(), ...scan.subarray(200)])],
     ['a restart marker out of turn', (scan: Uint8Array) => scan.map((byte, i) => (scan[i - 1] === 0xff && byte === 0xd3 ? 0xd5 : byte))],
     ['a restart marker missing', (scan: Uint8Array) => scan.map((byte, i) => (scan[i - 1] === 0xff && byte === 0xd3 ? 0 : byte))],
-  ])('throws JpegDataError for %s', (_case, change) => {
+  ] as const;
+  it.each(BROKEN_SCANS)('throws JpegDataError for %s', (_case, change) => {
     const jpeg = withScan(cjpeg(detailed, ['-sample', '2x2', '-restart', '1']), change);
     const rows = openJpegRows(jpeg)!;
     const target = new Uint8Array(rows.width * rows.height * 4);
     expect(() => rows.readRows(rows.height, target, 0, rows.width * 4)).toThrow(JpegDataError);
+    rows.close();
+  });
+
+  it.each(BROKEN_SCANS)('throws JpegDataError on the first row of a picture turned by orientation 6, for %s', (_case, change) => {
+    const jpeg = withOrientation(withScan(cjpeg(detailed, ['-sample', '2x2', '-restart', '1']), change), 6);
+    const rows = openJpegRows(jpeg)!;
+    const target = new Uint8Array(rows.width * 4);
+    expect(() => rows.readRows(1, target, 0, rows.width * 4)).toThrow(JpegDataError);
+    expect(() => rows.readRows(1, target, 0, rows.width * 4)).toThrow(JpegDataError);
     rows.close();
   });
 
@@ -160,7 +196,7 @@ describe('openJpegRows', () => {
     ['4:1:1', () => cjpeg(detailed, ['-sample', '4x1'])],
     ['chroma with more blocks than luma', () => cjpeg(detailed, ['-sample', '1x1,2x1,1x1'])],
     ['a Display P3 profile', () => withProfile(cjpeg(detailed, []), iccProfile({ colorants: DISPLAY_P3_D50 }))],
-    ['EXIF orientation 6', () => withOrientation(cjpeg(detailed, []), 6)],
+    ['a picture stored turned, too large to hold whole (65535 x 65535)', () => withOrientation(withSize(cjpeg(testPicture(16, 16), []), 65535, 65535), 6)],
     ['a DC table whose codes fill the code space (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (counts) => counts.set([2, 0, 4]))],
     ['a DC table with a symbol above 15 (libjpeg refuses it)', () => withDcTable(cjpeg(detailed, []), (_, symbols) => symbols.set([16]))],
     ['a PNG', () => Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0])],
@@ -193,6 +229,19 @@ describe('openJpegRows', () => {
   if (!existsSync(photo)) console.log(`${photo} is missing (bench/export/run.sh makes it): the check on a real photo is skipped`);
 });
 
+// The picture as the orientation shows it upright.
+function uprightPicture(stored: RgbPicture, orientation: number): RgbPicture {
+  const [width, height] = swapsSides(orientation) ? [stored.height, stored.width] : [stored.width, stored.height];
+  const rgb = new Uint8Array(width * height * 3);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const [sx, sy] = storedPixelShownAt(orientation, x, y, stored.width, stored.height);
+      rgb.set(stored.rgb.subarray((sy * stored.width + sx) * 3, (sy * stored.width + sx) * 3 + 3), (y * width + x) * 3);
+    }
+  }
+  return { width, height, rgb };
+}
+
 function scanStart(jpeg: Uint8Array): number {
   for (let at = 2; ; ) {
     const marker = jpeg[at + 1];
@@ -207,6 +256,14 @@ function withPrecision(jpeg: Uint8Array, precision: number): Uint8Array {
   const copy = jpeg.slice();
   const frame = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc0);
   copy[frame + 4] = precision;
+  return copy;
+}
+
+// `jpeg` with its frame header's size changed.
+function withSize(jpeg: Uint8Array, width: number, height: number): Uint8Array {
+  const copy = jpeg.slice();
+  const frame = copy.findIndex((byte, i) => byte === 0xff && copy[i + 1] === 0xc0);
+  copy.set([height >> 8, height & 255, width >> 8, width & 255], frame + 5);
   return copy;
 }
 

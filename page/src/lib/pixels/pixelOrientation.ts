@@ -41,3 +41,21 @@ export function orientUpright(image: RgbaImage, orientation: number): RgbaImage 
   }
   return { width: uprightWidth, height: uprightHeight, rgba: new Uint8ClampedArray(upright.buffer) };
 }
+
+// The orientation's mapping as linear steps through a stored picture of `width` by `height`
+// kept row by row: the upright pixel (x, y) is stored pixel `origin + x * stepX + y * stepY`,
+// counting pixels from the stored picture's first.
+export interface StoredPixelSteps {
+  origin: number;
+  stepX: number;
+  stepY: number;
+}
+
+export function storedPixelSteps(orientation: number, width: number, height: number): StoredPixelSteps {
+  const index = (x: number, y: number) => {
+    const [sx, sy] = storedPixelShownAt(orientation, x, y, width, height);
+    return sy * width + sx;
+  };
+  const origin = index(0, 0);
+  return { origin, stepX: index(1, 0) - origin, stepY: index(0, 1) - origin };
+}

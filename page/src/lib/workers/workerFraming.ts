@@ -1,6 +1,7 @@
 // Framing in the image worker. A JPEG framed in a flat colour is decoded row by row by our own
 // decoder, which gives the web view's pixels exactly, and its framed rows go to the PNG coder a
-// stripe at a time: no decoded image and no canvas are held. Anything else is decoded by the
+// stripe at a time: no canvas is held, and no decoded image unless the photo is stored turned
+// (the decoder then holds it to give its upright rows). Anything else is decoded by the
 // web view and framed on a canvas a stripe at a time while the stripe workers code the stripes
 // already read. The page's script thread only passes messages.
 import { JpegDataError, openJpegRows } from '../codecs/jpeg/jpegRows';

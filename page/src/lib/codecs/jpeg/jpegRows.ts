@@ -1,8 +1,11 @@
 // The rows of a baseline JPEG, top to bottom, exactly as the web view shows the file: decoded
 // by the WebAssembly module built from assembly/jpegDecode.ts, which reproduces libjpeg-turbo's
-// default decoding bit for bit. A reader holds the file and a few rows of samples, never the
-// whole picture, so that a caller can pass rows on (to a PNG coder, say) as they come.
+// default decoding bit for bit, and turned upright by the file's EXIF orientation. A reader of
+// a picture stored upright holds the file and a few rows of samples, never the whole picture,
+// so that a caller can pass rows on (to a PNG coder, say) as they come; one of a turned or
+// mirrored picture decodes it whole into the module's memory and copies its upright rows out.
 import jpegDecodeBytes from '../../../../assembly/jpegDecode.ts?wasm';
+import { storedPixelSteps, swapsSides, type StoredPixelSteps } from '../../pixels/pixelOrientation';
 import type { JpegFrame } from './jpegFrame';
 import { readJpegFrame } from './jpegFrame';
 import { readJpegHeader } from './jpegHeader';
@@ -19,11 +22,13 @@ export class JpegDataError extends Error {
 }
 
 export interface JpegRows {
-  // As displayed.
+  // As displayed: upright.
   readonly width: number;
   readonly height: number;
   // Decodes the next `count` rows as RGBA (alpha 255) into `target` from byte `at`, one row
-  // every `stride` bytes. Throws JpegDataError when the data is broken or ends early.
+  // every `stride` bytes. Throws JpegDataError when the data is broken or ends early: for a
+  // picture stored upright on the call that reaches the broken rows, for any other on the
+  // first call (which decodes the whole picture).
   readRows(count: number, target: Uint8Array | Uint8ClampedArray, at: number, stride: number): void;
   // Gives the decoder's memory back; the reader reads no more rows after.
   close(): void;
@@ -31,15 +36,18 @@ export interface JpegRows {
 
 interface JpegDecodeExports {
   memory: WebAssembly.Memory;
-  layOut(width: number, height: number, components: number, h: number, v: number, interval: number, length: number): number;
+  layOut(width: number, height: number, components: number, h: number, v: number, interval: number, length: number, whole: boolean): number;
   tableInput(): number;
   buildTable(slot: number, isDc: boolean): boolean;
   quantizerInput(): number;
   setComponent(component: number, dcSlot: number, acSlot: number): void;
   begin(dataStart: number): void;
   readRows(count: number): number;
+  decodePicture(): boolean;
+  readUprightRows(origin: number, stepX: number, stepY: number, uprightWidth: number, first: number, count: number): void;
   outputAddress(): number;
   outputStride(): number;
+  outputRows(): number;
 }
 
 const CORRUPT = -1;
@@ -47,8 +55,11 @@ const CORRUPT = -1;
 let compiled: WebAssembly.Module | null = null;
 // An instance that no reader uses, kept for the next one: its memory stays as large as the
 // largest file so far, which beats leaving that much to the garbage collector after every
-// photo. Each reader has an instance to itself, since two may be under way at once.
+// photo. Each reader has an instance to itself, since two may be under way at once. A memory
+// cannot shrink: one that held a whole picture larger than a turned 24 MP photo (about
+// 105 MB) is given up rather than kept idle.
 let spare: JpegDecodeExports | null = null;
+const SPARE_MEMORY_LIMIT = 160 * 2 ** 20;
 
 function takeInstance(): JpegDecodeExports {
   const instance = spare ?? (new WebAssembly.Instance((compiled ??= new WebAssembly.Module(jpegDecodeBytes as BufferSource)), {}).exports as unknown as JpegDecodeExports);
@@ -57,7 +68,7 @@ function takeInstance(): JpegDecodeExports {
 }
 
 function giveBack(instance: JpegDecodeExports): void {
-  spare ??= instance;
+  if (instance.memory.buffer.byteLength <= SPARE_MEMORY_LIMIT) spare ??= instance;
 }
 
 // The luma's blocks per MCU that the decoder takes, as h x v, with chroma at one block.
@@ -125,11 +136,18 @@ function setTables(module: JpegDecodeExports, frame: JpegFrame, scan: JpegScan):
 class JpegRowReader implements JpegRows {
   private module: JpegDecodeExports | null;
   private rowsRead = 0;
+  // Rows made at the module's output that the caller has not had yet: `held` from `heldFirst`.
+  private held = 0;
+  private heldFirst = 0;
+  private decoded = false;
 
+  // `steps` maps upright pixels to those of the stored picture, or is null for one stored
+  // upright.
   constructor(
     module: JpegDecodeExports,
     readonly width: number,
     readonly height: number,
+    private readonly steps: StoredPixelSteps | null,
   ) {
     this.module = module;
   }
@@ -141,16 +159,35 @@ class JpegRowReader implements JpegRows {
     if (!Number.isInteger(count) || count < 0 || this.rowsRead + count > this.height) throw new RangeError(`No rows ${this.rowsRead}..${this.rowsRead + count} in a picture of ${this.height}`);
     if (count > 0 && (at < 0 || stride < rowBytes || at + (count - 1) * stride + rowBytes > target.length)) throw new RangeError('The rows do not fit the target');
     const bytes = new Uint8Array(target.buffer, target.byteOffset, target.byteLength);
-    const output = module.outputAddress();
     const outputStride = module.outputStride();
     for (let left = count; left > 0; ) {
-      const rows = module.readRows(left);
-      if (rows === CORRUPT) throw new JpegDataError();
+      if (this.held === 0) this.makeRows(module, left);
+      const rows = Math.min(left, this.held);
       const heap = new Uint8Array(module.memory.buffer);
-      for (let i = 0; i < rows; i++, at += stride) bytes.set(heap.subarray(output + i * outputStride, output + i * outputStride + rowBytes), at);
-      left -= rows;
+      for (let i = 0, from = module.outputAddress() + this.heldFirst * outputStride; i < rows; i++, at += stride, from += outputStride) bytes.set(heap.subarray(from, from + rowBytes), at);
+      this.held -= rows;
+      this.heldFirst += rows;
       this.rowsRead += rows;
+      left -= rows;
     }
+  }
+
+  // Makes the rows after those read at the module's output: up to `wanted` of a picture
+  // stored upright, a band of any other (decoded whole first).
+  private makeRows(module: JpegDecodeExports, wanted: number): void {
+    let rows: number;
+    if (!this.steps) {
+      rows = module.readRows(wanted);
+      if (rows === CORRUPT) throw new JpegDataError();
+    } else {
+      if (!this.decoded && !module.decodePicture()) throw new JpegDataError();
+      this.decoded = true;
+      const { origin, stepX, stepY } = this.steps;
+      rows = Math.min(module.outputRows(), this.height - this.rowsRead);
+      module.readUprightRows(origin, stepX, stepY, this.width, this.rowsRead, rows);
+    }
+    this.held = rows;
+    this.heldFirst = 0;
   }
 
   close(): void {
@@ -159,20 +196,28 @@ class JpegRowReader implements JpegRows {
   }
 }
 
-// A reader of the file's rows, or null when the file is not one this decoder shows exactly as
-// the web view does (then the web view's own decoder should): anything but a baseline or
-// extended sequential 8-bit Huffman-coded JPEG with one scan, grey or YCbCr with the chroma
-// layouts above, without a colour profile other than sRGB, upright as stored.
+// A reader of the file's upright rows, or null when the file is not one this decoder shows
+// exactly as the web view does (then the web view's own decoder should): anything but a
+// baseline or extended sequential 8-bit Huffman-coded JPEG with one scan, grey or YCbCr with
+// the chroma layouts above, without a colour profile other than sRGB; or a picture stored
+// turned that is too large to hold whole in the decoder's memory. Broken data shows only when
+// rows are read (see readRows).
 export function openJpegRows(bytes: Uint8Array): JpegRows | null {
   const header = readJpegHeader(bytes);
-  if (!header || header.orientation !== 1) return null;
+  if (!header) return null;
   const frame = readJpegFrame(bytes);
   const blocks = frame && lumaBlocks(frame);
   const scan = frame && blocks && scanOf(bytes, frame);
   if (!frame || !blocks || !scan) return null;
+  const { orientation } = header;
+  const storedUpright = orientation === 1;
   const module = takeInstance();
   try {
-    const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.tables.restartInterval, bytes.length);
+    const fileAt = module.layOut(frame.width, frame.height, frame.components.length, blocks.h, blocks.v, frame.tables.restartInterval, bytes.length, !storedUpright);
+    if (fileAt === 0 && !storedUpright) {
+      giveBack(module);
+      return null;
+    }
     if (fileAt === 0) throw new RangeError('No memory for the JPEG decoder');
     new Uint8Array(module.memory.buffer).set(bytes, fileAt);
     if (!setTables(module, frame, scan)) {
@@ -184,5 +229,7 @@ export function openJpegRows(bytes: Uint8Array): JpegRows | null {
     giveBack(module);
     throw error;
   }
-  return new JpegRowReader(module, frame.width, frame.height);
+  if (storedUpright) return new JpegRowReader(module, frame.width, frame.height, null);
+  const [width, height] = swapsSides(orientation) ? [frame.height, frame.width] : [frame.width, frame.height];
+  return new JpegRowReader(module, width, height, storedPixelSteps(orientation, frame.width, frame.height));
 }
