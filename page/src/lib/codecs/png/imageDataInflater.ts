@@ -2,7 +2,9 @@
 // every inflated piece handed on at once, so that the inflated image is never whole in memory.
 
 // Inflated bytes that one write aims at: the stream inflates each write into one piece of its
-// own, however large, so the written pieces are cut to the compression ratio seen so far.
+// own, however large, so writes are cut to the compression ratio seen so far. Small pieces (a
+// file's IDAT chunks are often 8 KiB) are joined first: every write costs the stream a good deal
+// beside the inflating itself.
 const INFLATED_PER_WRITE = 1 << 20;
 const MIN_WRITE = 1 << 10;
 const FIRST_WRITE = 1 << 16;
@@ -11,6 +13,9 @@ export class ImageDataInflater {
   private readonly stream = new DecompressionStream('deflate');
   private readonly writer: WritableStreamDefaultWriter<BufferSource>;
   private readonly drained: Promise<boolean>;
+  // Bytes gathered for the next write.
+  private gathered: Uint8Array<ArrayBuffer> | null = null;
+  private gatheredLength = 0;
   private written = 0;
   private inflated = 0;
   private failed = false;
@@ -21,22 +26,29 @@ export class ImageDataInflater {
     this.drained = this.drain();
   }
 
-  // Writes the next piece of the zlib stream; throws once the stream has failed.
-  async write(piece: Uint8Array<ArrayBuffer>): Promise<void> {
-    for (let at = 0; at < piece.length; ) {
-      await this.writer.ready;
-      const size = this.inflated ? Math.round((INFLATED_PER_WRITE * this.written) / this.inflated) : FIRST_WRITE;
-      const part = piece.subarray(at, at + Math.min(INFLATED_PER_WRITE, Math.max(MIN_WRITE, size)));
-      // Failures show in `drained`; the write's own promise would only repeat them.
-      this.writer.write(part).catch(() => {});
-      this.written += part.length;
-      at += part.length;
+  // Takes the next piece of the zlib stream; false once the stream has failed.
+  async write(piece: Uint8Array<ArrayBuffer>): Promise<boolean> {
+    for (let at = 0; at < piece.length && !this.failed; ) {
+      const size = this.writeSize();
+      if (!this.gathered && piece.length - at >= size) {
+        await this.send(piece.subarray(at, at + size));
+        at += size;
+        continue;
+      }
+      this.gathered ??= new Uint8Array(size);
+      const take = Math.min(this.gathered.length - this.gatheredLength, piece.length - at);
+      this.gathered.set(piece.subarray(at, at + take), this.gatheredLength);
+      this.gatheredLength += take;
+      at += take;
+      if (this.gatheredLength === this.gathered.length) await this.sendGathered();
     }
+    return !this.failed;
   }
 
   // Whether the stream ended complete and valid, and every inflated piece was taken.
   async finish(): Promise<boolean> {
     try {
+      await this.sendGathered();
       await this.writer.close();
     } catch {
       return false;
@@ -47,6 +59,32 @@ export class ImageDataInflater {
   // Stops inflating, the stream unfinished.
   abandon(): void {
     this.writer.abort().catch(() => {});
+  }
+
+  private writeSize(): number {
+    if (!this.inflated) return FIRST_WRITE;
+    const size = Math.round((INFLATED_PER_WRITE * this.written) / this.inflated);
+    return Math.min(INFLATED_PER_WRITE, Math.max(MIN_WRITE, size));
+  }
+
+  private async sendGathered(): Promise<void> {
+    if (!this.gathered) return;
+    const bytes = this.gathered.subarray(0, this.gatheredLength);
+    this.gathered = null;
+    this.gatheredLength = 0;
+    await this.send(bytes);
+  }
+
+  private async send(bytes: Uint8Array<ArrayBuffer>): Promise<void> {
+    try {
+      await this.writer.ready;
+    } catch {
+      this.failed = true;
+      return;
+    }
+    // Failures show in `drained`; the write's own promise would only repeat them.
+    this.writer.write(bytes).catch(() => {});
+    this.written += bytes.length;
   }
 
   private async drain(): Promise<boolean> {

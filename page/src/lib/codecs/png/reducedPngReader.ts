@@ -6,7 +6,7 @@
 // `reducedSizeOf` turns down.
 import type { RgbaImage } from '../../pixels/rgbaImage';
 import { ImageDataInflater } from './imageDataInflater';
-import { PngChunkSplitter } from './pngChunks';
+import { PngChunkSplitter, PngFormatError } from './pngChunks';
 import { isSrgbChromaticities, isSrgbGamma, isSrgbProfileChunk } from './pngColourSpace';
 import { readPngHeader, type PngHeader } from './pngHeader';
 import { MAX_REDUCED_WIDTH_FROM, PngRowReducer, type ReducedSize } from './pngRowReducer';
@@ -60,7 +60,9 @@ export class ReducedPngReader {
     if (!this.reading) return;
     try {
       await this.splitter.add(piece);
-    } catch {
+    } catch (error) {
+      // Broken data is expected; anything else (no memory for the WebAssembly module, say) is worth a word.
+      if (!(error instanceof PngFormatError)) console.warn('Reading the PNG failed; it will be decoded whole:', error);
       this.giveUp();
     }
   }
@@ -116,8 +118,7 @@ export class ReducedPngReader {
   private async imageData(piece: Uint8Array<ArrayBuffer>): Promise<void> {
     if (this.stage === 'before') this.beginImage();
     if (this.stage === 'after') this.giveUp();
-    if (!this.inflater) return;
-    await this.inflater.write(piece);
+    if (this.inflater && !(await this.inflater.write(piece))) this.giveUp();
   }
 
   private beginImage(): void {
