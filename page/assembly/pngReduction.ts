@@ -150,10 +150,60 @@ function paeth(a: i32, b: i32, c: i32): i32 {
   return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
+// The byte-wise mean of two vectors, rounded down (avgr_u rounds up).
+// @ts-ignore: decorator
+@inline
+function meanDown(a: v128, b: v128): v128 {
+  return i8x16.sub(i8x16.avgr_u(a, b), v128.and(v128.xor(a, b), i8x16.splat(1)));
+}
+
+// Paeth's predictor for every byte lane of the low eight: left, above, above left.
+// @ts-ignore: decorator
+@inline
+function paethBytes(left: v128, above: v128, aboveLeft: v128): v128 {
+  const a = i16x8.extend_low_i8x16_u(left);
+  const b = i16x8.extend_low_i8x16_u(above);
+  const c = i16x8.extend_low_i8x16_u(aboveLeft);
+  const fromAbove = i16x8.sub(b, c);
+  const fromLeft = i16x8.sub(a, c);
+  const pa = i16x8.abs(fromAbove);
+  const pb = i16x8.abs(fromLeft);
+  const pc = i16x8.abs(i16x8.add(fromAbove, fromLeft));
+  const takeLeft = v128.and(i16x8.le_s(pa, pb), i16x8.le_s(pa, pc));
+  const predicted = v128.bitselect(a, v128.bitselect(b, c, i16x8.le_s(pb, pc)), takeLeft);
+  return i8x16.narrow_i16x8_u(predicted, predicted);
+}
+
+// Sub, Average and Paeth for pixels of three or four bytes, a pixel at a time with its bytes in
+// the lanes of a vector. Each step stores four bytes: for three-byte pixels the fourth is the
+// next pixel's first, read before it is overwritten and then rewritten by the next step.
+function unfilterPixels(): void {
+  const end = current + <usize>rowBytes;
+  const step = <usize>bpp;
+  const above = prior - current;
+  let left = i32x4.splat(0);
+  let aboveLeft = i32x4.splat(0);
+  let raw = v128.load32_zero(current);
+  for (let at = current; at < end; at += step) {
+    const next = v128.load32_zero(at + step);
+    const up = v128.load32_zero(at + above);
+    let predicted: v128;
+    if (filter == 1) predicted = left;
+    else if (filter == 3) predicted = meanDown(left, up);
+    else predicted = paethBytes(left, up, aboveLeft);
+    left = i8x16.add(raw, predicted);
+    v128.store32_lane(at, left, 0);
+    aboveLeft = up;
+    raw = next;
+  }
+}
+
 function unfilter(): void {
   const end = current + <usize>rowBytes;
   const left = <usize>bpp;
-  if (filter == 1) {
+  if ((bpp == 3 || bpp == 4) && filter != 0 && filter != 2) {
+    unfilterPixels();
+  } else if (filter == 1) {
     for (let at = current; at < end; at++) store<u8>(at, load<u8>(at) + load<u8>(at - left));
   } else if (filter == 2) {
     // Whole vectors: the padding after the row takes what runs over.

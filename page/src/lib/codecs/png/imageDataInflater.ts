@@ -26,23 +26,16 @@ export class ImageDataInflater {
     this.drained = this.drain();
   }
 
-  // Takes the next piece of the zlib stream; false once the stream has failed.
-  async write(piece: Uint8Array<ArrayBuffer>): Promise<boolean> {
-    for (let at = 0; at < piece.length && !this.failed; ) {
-      const size = this.writeSize();
-      if (!this.gathered && piece.length - at >= size) {
-        await this.send(piece.subarray(at, at + size));
-        at += size;
-        continue;
-      }
-      this.gathered ??= new Uint8Array(size);
-      const take = Math.min(this.gathered.length - this.gatheredLength, piece.length - at);
-      this.gathered.set(piece.subarray(at, at + take), this.gatheredLength);
-      this.gatheredLength += take;
-      at += take;
-      if (this.gatheredLength === this.gathered.length) await this.sendGathered();
+  // Takes the next piece of the zlib stream; false once the stream has failed. A piece that
+  // only joins the bytes gathered for the next write is taken at once, without a promise.
+  write(piece: Uint8Array<ArrayBuffer>): boolean | Promise<boolean> {
+    const gathered = this.gathered;
+    if (gathered && this.gatheredLength + piece.length < gathered.length) {
+      gathered.set(piece, this.gatheredLength);
+      this.gatheredLength += piece.length;
+      return !this.failed;
     }
-    return !this.failed;
+    return this.writeAll(piece);
   }
 
   // Whether the stream ended complete and valid, and every inflated piece was taken.
@@ -59,6 +52,24 @@ export class ImageDataInflater {
   // Stops inflating, the stream unfinished.
   abandon(): void {
     this.writer.abort().catch(() => {});
+  }
+
+  private async writeAll(piece: Uint8Array<ArrayBuffer>): Promise<boolean> {
+    for (let at = 0; at < piece.length && !this.failed; ) {
+      const size = this.writeSize();
+      if (!this.gathered && piece.length - at >= size) {
+        await this.send(piece.subarray(at, at + size));
+        at += size;
+        continue;
+      }
+      this.gathered ??= new Uint8Array(size);
+      const take = Math.min(this.gathered.length - this.gatheredLength, piece.length - at);
+      this.gathered.set(piece.subarray(at, at + take), this.gatheredLength);
+      this.gatheredLength += take;
+      at += take;
+      if (this.gatheredLength === this.gathered.length) await this.sendGathered();
+    }
+    return !this.failed;
   }
 
   private writeSize(): number {

@@ -10,7 +10,7 @@ export class PngFormatError extends Error {}
 export interface PngChunkHandler {
   // A whole chunk other than IDAT.
   chunk(type: string, data: Uint8Array): Promise<void> | void;
-  // The next piece of image data (IDAT chunks' data).
+  // The next piece of image data (IDAT chunks' data); a promise when the splitter is to wait.
   imageData(piece: Uint8Array<ArrayBuffer>): Promise<void> | void;
 }
 
@@ -44,7 +44,8 @@ export class PngChunkSplitter {
         const take = Math.min(this.imageDataLeft, piece.length - at);
         this.imageDataLeft -= take;
         if (this.imageDataLeft === 0) this.expect('image data crc', CRC);
-        await this.handler.imageData(piece.subarray(at, at + take));
+        const taking = this.handler.imageData(piece.subarray(at, at + take));
+        if (taking) await taking;
         at += take;
         continue;
       }

@@ -115,10 +115,12 @@ export class ReducedPngReader {
     if (!this.size) this.giveUp();
   }
 
-  private async imageData(piece: Uint8Array<ArrayBuffer>): Promise<void> {
+  private imageData(piece: Uint8Array<ArrayBuffer>): Promise<void> | void {
     if (this.stage === 'before') this.beginImage();
     if (this.stage === 'after') this.giveUp();
-    if (this.inflater && !(await this.inflater.write(piece))) this.giveUp();
+    const written = this.inflater?.write(piece) ?? true;
+    if (written instanceof Promise) return written.then((ok) => (ok ? undefined : this.giveUp()));
+    if (!written) this.giveUp();
   }
 
   private beginImage(): void {
