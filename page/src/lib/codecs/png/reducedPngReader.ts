@@ -74,9 +74,11 @@ export class ReducedPngReader {
       this.giveUp();
       return null;
     }
-    const complete = await this.inflater.finish();
-    this.stage = complete ? 'after' : 'failed';
-    return complete ? this.reducer.finish() : (this.reducer.abandon(), null);
+    if (!(await this.inflater.finish())) {
+      this.giveUp();
+      return null;
+    }
+    return this.reducer.finish();
   }
 
   private giveUp(): void {
