@@ -98,12 +98,23 @@ export class ImageDataInflater {
     this.written += bytes.length;
   }
 
+  // Broken data makes `take` say no; a failure that the data does not explain (no memory for the
+  // WebAssembly module, say) is worth a word.
+  private taken(piece: Uint8Array): boolean {
+    try {
+      return this.take(piece);
+    } catch (error) {
+      console.warn('Reducing the PNG failed; it will be decoded whole:', error);
+      return false;
+    }
+  }
+
   private async drain(): Promise<boolean> {
     const reader = this.stream.readable.getReader();
     try {
       for (let piece = await reader.read(); !piece.done; piece = await reader.read()) {
         this.inflated += piece.value.length;
-        if (!this.take(piece.value)) {
+        if (!this.taken(piece.value)) {
           this.failed = true;
           await reader.cancel();
           return false;
