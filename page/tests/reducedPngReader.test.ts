@@ -191,6 +191,7 @@ describe('ReducedPngReader', () => {
     ['an sRGB profile', [['iCCP', profileChunk(iccProfile())]]],
     ["sRGB's gamma and primaries", [['gAMA', u32(45455)], ['cHRM', srgbChromaticities]]],
     ['the sRGB chunk', [['sRGB', Uint8Array.of(0)]]],
+    ["sRGB's code points", [['cICP', Uint8Array.of(1, 13, 0, 1)]]],
     ['text and physical size', [['tEXt', Uint8Array.from(Buffer.from('Comment\0made by a test'))], ['pHYs', Uint8Array.of(0, 0, 11, 19, 0, 0, 11, 19, 1)]]],
   ] as Array<[string, Array<[string, Uint8Array]>]>)('reads a file with %s', async (_name, chunks) => {
     expect((await readReduced(withChunks(chunks), { width: 13, height: 8 })).image).toEqual((await readReduced(withChunks([]), { width: 13, height: 8 })).image);
@@ -204,6 +205,7 @@ describe('ReducedPngReader', () => {
     ['a Display P3 profile', () => withChunks([['iCCP', profileChunk(iccProfile({ colorants: DISPLAY_P3_D50 }))]]), { width: 13, height: 8 }],
     ['a gamma of 1.0', () => withChunks([['gAMA', u32(100000)]]), { width: 13, height: 8 }],
     ['Display P3 primaries', () => withChunks([['cHRM', p3Chromaticities]]), { width: 13, height: 8 }],
+    ['the code points of an HDR image (BT.2020, PQ)', () => withChunks([['cICP', Uint8Array.of(9, 16, 0, 1)]]), { width: 13, height: 8 }],
     ['an animation', () => withChunks([['acTL', u32(2, 0)]]), { width: 13, height: 8 }],
     ['an orientation', () => withChunks([['eXIf', Uint8Array.from(Buffer.from('MM\0*\0\0\0\x08\0\0'))]]), { width: 13, height: 8 }],
     ['a critical chunk it does not know', () => withChunks([['ABCD', Uint8Array.of(1)]]), { width: 13, height: 8 }],

@@ -1,6 +1,6 @@
 // Whether a PNG's colour chunks leave its samples as they are: the web view converts an image by
-// its ICC profile (iCCP), its gamma (gAMA) and its primaries (cHRM) unless they are sRGB's.
-// sRGB itself (the sRGB chunk) needs nothing.
+// its coding-independent code points (cICP), its ICC profile (iCCP), its gamma (gAMA) and its
+// primaries (cHRM) unless they are sRGB's. sRGB itself (the sRGB chunk) needs nothing.
 import { isSrgbProfile } from '../jpeg/iccProfile';
 
 // gAMA holds the file's gamma times 100000: sRGB's is 1 / 2.2. libpng leaves a gamma within a
@@ -12,10 +12,17 @@ const GAMMA_TOLERANCE = 455;
 const SRGB_CHROMATICITIES = [31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000];
 const CHROMATICITY_TOLERANCE = 100;
 
+// cICP: colour primaries BT.709, transfer function sRGB, RGB (no matrix), full range.
+const SRGB_CODE_POINTS = [1, 13, 0, 1];
+
 const word = (data: Uint8Array, at: number) => new DataView(data.buffer, data.byteOffset, data.byteLength).getUint32(at);
 
 export function isSrgbGamma(data: Uint8Array): boolean {
   return data.length === 4 && Math.abs(word(data, 0) - SRGB_GAMMA) <= GAMMA_TOLERANCE;
+}
+
+export function isSrgbCodePoints(data: Uint8Array): boolean {
+  return data.length === 4 && SRGB_CODE_POINTS.every((value, i) => data[i] === value);
 }
 
 export function isSrgbChromaticities(data: Uint8Array): boolean {

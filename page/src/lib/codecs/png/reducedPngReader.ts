@@ -2,12 +2,12 @@
 // data inflated and its rows reduced on the fly, so that the decoded image is never whole in
 // memory. Only what this reader shows as the web view shows it is taken; for anything else it
 // gives null and the web view's decoder is left to do it: an interlaced image, colour chunks that
-// are not sRGB's, an animation, an orientation (eXIf), broken data, or a size that
+// are not sRGB's (cICP, iCCP, gAMA, cHRM), an animation, an orientation (eXIf), broken data, or a size that
 // `reducedSizeOf` turns down.
 import type { RgbaImage } from '../../pixels/rgbaImage';
 import { ImageDataInflater } from './imageDataInflater';
 import { PngChunkSplitter, PngFormatError } from './pngChunks';
-import { isSrgbChromaticities, isSrgbGamma, isSrgbProfileChunk } from './pngColourSpace';
+import { isSrgbChromaticities, isSrgbCodePoints, isSrgbGamma, isSrgbProfileChunk } from './pngColourSpace';
 import { readPngHeader, type PngHeader } from './pngHeader';
 import { MAX_REDUCED_WIDTH_FROM, PngRowReducer, type ReducedSize } from './pngRowReducer';
 import { pngPixelFormat } from './pngTransparency';
@@ -19,7 +19,7 @@ export type ReducedSizeOf = (header: PngHeader) => ReducedSize | null;
 // image data (declined) or after it began (failed).
 type Stage = 'before' | 'image' | 'after' | 'declined' | 'failed';
 
-const CHUNKS_BEFORE_IMAGE = new Set(['PLTE', 'tRNS', 'gAMA', 'cHRM', 'iCCP', 'sRGB', 'acTL', 'eXIf']);
+const CHUNKS_BEFORE_IMAGE = new Set(['PLTE', 'tRNS', 'gAMA', 'cHRM', 'cICP', 'iCCP', 'sRGB', 'acTL', 'eXIf']);
 const KNOWN_CRITICAL = new Set(['IHDR', 'PLTE', 'IDAT', 'IEND']);
 
 // A critical chunk (its name starts with a capital) that this reader does not know.
@@ -105,6 +105,7 @@ export class ReducedPngReader {
     else if (type === 'tRNS') this.transparency = data;
     else if (type === 'gAMA' && !isSrgbGamma(data)) this.giveUp();
     else if (type === 'cHRM' && !isSrgbChromaticities(data)) this.giveUp();
+    else if (type === 'cICP' && !isSrgbCodePoints(data)) this.giveUp();
     else if (type === 'iCCP' && !(await isSrgbProfileChunk(data))) this.giveUp();
     else if (type === 'acTL' || type === 'eXIf') this.giveUp();
     else if (isUnknownCritical(type)) this.giveUp();
