@@ -12,6 +12,9 @@
 // Transparent images are reduced premultiplied (colour times alpha), so that the colour of a
 // transparent pixel counts for nothing, and the result is given un-premultiplied: it is drawn
 // premultiplied again.
+//
+// 16-bit samples count by their high byte, as the web view shows them; samples of 1, 2 and 4 bits
+// are scaled to 8 bits by repeating them, as libpng does.
 
 // How a row becomes pixels: read in place (8-bit RGB, 8-bit RGBA) or expanded to 8-bit RGBA.
 const DIRECT_RGB: i32 = 0;

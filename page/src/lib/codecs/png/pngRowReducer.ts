@@ -57,7 +57,7 @@ export function columnPlan(inWidth: number, outWidth: number): Int32Array {
 const align = (at: number) => Math.ceil(at / 16) * 16;
 
 // Widths up to this keep every sum of a row within 32 bits, even premultiplied.
-export const MAX_REDUCED_WIDTH_FROM = 65535;
+export const MAX_IMAGE_WIDTH = 65535;
 
 export class PngRowReducer {
   private readonly module = takeInstance();
@@ -67,7 +67,7 @@ export class PngRowReducer {
   private broken = false;
   private finished = false;
 
-  // Throws a RangeError for a size it does not reduce (wider than MAX_REDUCED_WIDTH_FROM, or
+  // Throws a RangeError for a size it does not reduce (wider than MAX_IMAGE_WIDTH, or
   // enlarging) and when the module gets no memory.
   constructor(
     private readonly header: PngHeader,
@@ -75,7 +75,7 @@ export class PngRowReducer {
     private readonly size: ReducedSize,
   ) {
     const { width, height } = header;
-    if (width > MAX_REDUCED_WIDTH_FROM || size.width < 1 || size.height < 1 || size.width > width || size.height > height) {
+    if (width > MAX_IMAGE_WIDTH || size.width < 1 || size.height < 1 || size.width > width || size.height > height) {
       this.release();
       throw new RangeError('PngRowReducer only shrinks');
     }

@@ -9,7 +9,7 @@ import { ImageDataInflater } from './imageDataInflater';
 import { PngChunkSplitter, PngFormatError } from './pngChunks';
 import { isSrgbChromaticities, isSrgbCodePoints, isSrgbGamma, isSrgbProfileChunk } from './pngColourSpace';
 import { readPngHeader, type PngHeader } from './pngHeader';
-import { MAX_REDUCED_WIDTH_FROM, PngRowReducer, type ReducedSize } from './pngRowReducer';
+import { MAX_IMAGE_WIDTH, PngRowReducer, type ReducedSize } from './pngRowReducer';
 import { pngPixelFormat } from './pngTransparency';
 
 // The reduced size for an image, or null to leave it to the web view.
@@ -113,7 +113,7 @@ export class ReducedPngReader {
 
   private imageHeader(data: Uint8Array): void {
     this.header = this.header ? null : readPngHeader(data);
-    const readable = this.header && !this.header.interlaced && this.header.width <= MAX_REDUCED_WIDTH_FROM;
+    const readable = this.header && !this.header.interlaced && this.header.width <= MAX_IMAGE_WIDTH;
     this.size = readable ? this.reducedSizeOf(this.header!) : null;
     if (!this.size) this.giveUp();
   }
