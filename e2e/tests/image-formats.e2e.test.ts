@@ -1,8 +1,10 @@
 // Every image format the web view reads goes through import and export in the real app: one
 // picture of four flat quadrants, coded by ImageMagick in each format (and written by hand as
-// SVG), gets a thumbnail and is exported framed at its own size, with its colours.
+// SVG), gets a thumbnail and is exported framed at its own size, with its colours. Large PNGs of
+// every colour type, whose thumbnails are reduced while they are read, show what the web view's
+// own reduction of them shows.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
@@ -221,5 +223,123 @@ describe('image formats', () => {
     ]);
     // The store holds no image: the drop zone shows.
     expect(await session.driver.executeScript("return document.getElementById('dropzone').style.display")).toBe('flex');
+  });
+});
+
+// A large PNG of each kind: a picture with gradients and light grain, as ImageMagick writes it.
+// Where there is alpha it fades in over the left quarter from nothing and then waves, smoothly
+// (hard edges would measure the JPEG coding of the thumbnail and the two ways of resampling
+// rather than the reduction); a palette has one transparent entry, for round holes.
+const LARGE_SIZE = '2000x1200';
+const alpha = (formula: string) => ['-alpha', 'set', '-channel', 'A', '-fx', formula, '+channel'];
+const FADING = alpha('i < w/4 ? i/(w/4) : 0.6 + 0.4*sin(i/60)*sin(j/60)');
+const HOLES = alpha('sin(i/60)*sin(j/60) > 0.6 ? 0 : 1');
+const LARGE_PNGS: Array<{ kind: string; file: string; options: string[] }> = [
+  { kind: '8-bit RGB', file: 'rgb.png', options: ['png24:'] },
+  { kind: '16-bit RGB', file: 'rgb16.png', options: ['-depth', '16', 'png48:'] },
+  { kind: '8-bit RGBA with transparent parts', file: 'rgba.png', options: [...FADING, 'png32:'] },
+  { kind: 'grey', file: 'grey.png', options: ['-colorspace', 'Gray', '-define', 'png:color-type=0', '-depth', '8', 'png:'] },
+  { kind: '16-bit grey and alpha', file: 'grey-alpha16.png', options: ['-colorspace', 'Gray', ...FADING, '-define', 'png:color-type=4', '-depth', '16', 'png:'] },
+  { kind: 'palette with a transparent entry', file: 'palette.png', options: [...HOLES, '-colors', '200', 'png8:'] },
+  // Left to the web view's decoder.
+  { kind: 'interlaced', file: 'interlaced.png', options: ['-interlace', 'PNG', 'png24:'] },
+];
+
+// Per thumbnail: its size, the web view's own reduction of the file, and their mean difference
+// as shown on black (a JPEG thumbnail has no alpha: transparent parts show black).
+interface LargeThumbnail {
+  size: [number, number];
+  meanDifference: number;
+  // The largest difference of one quadrant's mean colour.
+  quadrantDifference: number;
+}
+
+async function compareWithWebView(session: AppSession, files: string[]): Promise<LargeThumbnail[] | string> {
+  const encoded = files.map((path) => readFileSync(path).toString('base64'));
+  return (await session.driver.executeAsyncScript(
+    `const [encoded, done] = arguments;
+     const pixelsOnBlack = (image, width, height) => {
+       const canvas = document.createElement('canvas');
+       canvas.width = width;
+       canvas.height = height;
+       const context = canvas.getContext('2d');
+       context.fillStyle = '#000';
+       context.fillRect(0, 0, width, height);
+       context.drawImage(image, 0, 0);
+       return context.getImageData(0, 0, width, height).data;
+     };
+     const quadrantMeans = (pixels, width, height) => [0, 1, 2, 3].map((q) => {
+       const sum = [0, 0, 0];
+       let count = 0;
+       for (let y = (q >> 1) * (height >> 1); y < ((q >> 1) + 1) * (height >> 1); y++) {
+         for (let x = (q & 1) * (width >> 1); x < ((q & 1) + 1) * (width >> 1); x++, count++) {
+           for (let c = 0; c < 3; c++) sum[c] += pixels[(y * width + x) * 4 + c];
+         }
+       }
+       return sum.map((value) => value / count);
+     });
+     (async () => {
+       const images = [...document.querySelectorAll('#gallery .gallery-card img')].slice(-encoded.length);
+       return Promise.all(images.map(async (img, i) => {
+         await img.decode();
+         const [width, height] = [img.naturalWidth, img.naturalHeight];
+         const bytes = Uint8Array.from(atob(encoded[i]), (c) => c.charCodeAt(0));
+         const reference = await createImageBitmap(new Blob([bytes], { type: 'image/png' }), {
+           resizeWidth: width, resizeHeight: height, resizeQuality: 'high',
+         });
+         const ours = pixelsOnBlack(img, width, height);
+         const theirs = pixelsOnBlack(reference, width, height);
+         let sum = 0;
+         for (let p = 0; p < ours.length; p += 4) for (let c = 0; c < 3; c++) sum += Math.abs(ours[p + c] - theirs[p + c]);
+         const [a, b] = [quadrantMeans(ours, width, height), quadrantMeans(theirs, width, height)];
+         const quadrantDifference = Math.max(...a.flatMap((mean, q) => mean.map((value, c) => Math.abs(value - b[q][c]))));
+         return { size: [width, height], meanDifference: sum / (width * height * 3), quadrantDifference };
+       }));
+     })().then(done, (error) => done(String(error)));`,
+    encoded,
+  )) as LargeThumbnail[] | string;
+}
+
+describe('large PNGs', () => {
+  let session: AppSession;
+  let work: string;
+  const files: string[] = [];
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), 'vaskel-large-png-'));
+    const picture = ['-size', LARGE_SIZE, 'gradient:#d02040-#2060e0', '(', '-size', LARGE_SIZE, 'gradient:#ffffff-#000000', '-rotate', '90', ')',
+      '-compose', 'Multiply', '-composite', '-seed', '5', '-attenuate', '0.2', '+noise', 'Gaussian'];
+    for (const { file, options } of LARGE_PNGS) {
+      const path = join(work, file);
+      execFileSync('convert', [...picture, ...options.slice(0, -1), `${options.at(-1)}${path}`]);
+      files.push(path);
+    }
+    // Cut short in its image data: the web view shows nothing of it.
+    const cut = join(work, 'cut-short.png');
+    const whole = readFileSync(files[0]);
+    writeFileSync(cut, whole.subarray(0, whole.length >> 1));
+    files.push(cut);
+    session = await launchApp();
+  });
+
+  afterAll(async () => {
+    await session?.close();
+    rmSync(work, { recursive: true, force: true });
+  });
+
+  it('shows each as the web view reduces it', async () => {
+    await recordConsoleErrors(session.driver);
+    await importFiles(session.driver, files);
+    expect(await consoleErrors(session.driver)).toEqual([]);
+    const thumbnails = await compareWithWebView(session, files);
+    expect(Array.isArray(thumbnails), String(thumbnails)).toBe(true);
+    const kinds = [...LARGE_PNGS.map(({ kind }) => kind), 'cut short'];
+    // The same picture up to the thumbnail's JPEG coding and the two ways of resampling, which
+    // differ most at the palette's hard-edged holes (a mean of about 5 levels there, 3 elsewhere);
+    // what the picture shows where, the quadrants' means, within 2 levels.
+    const seen = Object.fromEntries((thumbnails as LargeThumbnail[]).map(({ size, meanDifference, quadrantDifference }, i) =>
+      [kinds[i], { size, close: meanDifference < 6 && quadrantDifference < 2 }]));
+    expect(seen).toEqual(Object.fromEntries(kinds.map((kind) => [kind, { size: [300, 180], close: true }])));
+    await clearGallery(session);
   });
 });

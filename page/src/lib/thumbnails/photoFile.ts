@@ -1,9 +1,12 @@
-// Reading a photo's file in the image worker as it arrives, its JPEG block averages decoded
-// along when `wanted` says they will do (see JpegEighthReader). The pieces of a file already in
-// memory come one after the other without a break: a reading that can be cancelled makes breaks
-// of its own, so that the cancel, and other jobs, are heard meanwhile.
-import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
-import type { JpegHeader } from '../codecs/jpeg/jpegHeader';
+// Reading a photo's file in the image worker as it arrives, each piece handed to a reader that
+// decodes along (JPEG block averages, see JpegEighthReader; a PNG reduced, see
+// ReducedPngReader) and waited for. The pieces of a file already in memory come one after the
+// other without a break: a reading that can be cancelled makes breaks of its own, so that the
+// cancel, and other jobs, are heard meanwhile.
+
+export interface PieceReader {
+  add(piece: Uint8Array<ArrayBuffer>): void | Promise<void>;
+}
 
 // The longest stretch of reading without a break: a cancel waits at most this long.
 const BREAK_AFTER_MS = 25;
@@ -14,20 +17,21 @@ function taskBreak(): Promise<void> {
   return new Promise((resolve) => setTimeout(resolve, 0));
 }
 
-// Every failure to read is "Image load failed"; an abort of `signal` stays an abort.
-export async function readPhotoFile(url: string, wanted: (header: JpegHeader) => boolean, signal?: AbortSignal): Promise<JpegEighthReader> {
+// The file read into the reader that `open` makes for its length (0 when unknown). Every failure
+// to read is "Image load failed"; an abort of `signal` stays an abort.
+export async function readPhotoFile<Reader extends PieceReader>(url: string, open: (expectedLength: number) => Reader, signal?: AbortSignal): Promise<Reader> {
   try {
     const response = await fetch(url, { signal });
     if (!response.ok) throw new Error(`HTTP ${response.status}`);
-    const reader = new JpegEighthReader(wanted, Number(response.headers.get('content-length')) || 0);
+    const reader = open(Number(response.headers.get('content-length')) || 0);
     if (!response.body) {
-      reader.add(new Uint8Array(await response.arrayBuffer()));
+      await reader.add(new Uint8Array(await response.arrayBuffer()));
       return reader;
     }
     const pieces = response.body.getReader();
     let since = performance.now();
     for (let piece = await pieces.read(); !piece.done; piece = await pieces.read()) {
-      reader.add(piece.value);
+      await reader.add(piece.value);
       if (!signal || performance.now() - since < BREAK_AFTER_MS) continue;
       await taskBreak();
       signal.throwIfAborted();

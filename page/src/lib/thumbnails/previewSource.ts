@@ -3,7 +3,7 @@
 // it is still that large (several times faster than decoding it); anything else is decoded whole
 // (or comes decoded by the page, as SVG does) and reduced by the decoder's own resampling. Until then the gallery's thumbnail stands in, drawn
 // at the photo's size, which the start of the file tells.
-import type { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
+import { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
 import { shrinkByArea } from '../pixels/areaResample';
 import { decodeImage } from '../pixels/imageDecoding';
@@ -79,7 +79,7 @@ export async function reducedPhoto(url: string, maxWidth: number, maxHeight: num
     const size = uprightSize(header);
     return eighthSuffices(header, reducedSize(size.width, size.height, maxWidth, maxHeight));
   };
-  const file = await readPhotoFile(url, wanted, signal);
+  const file = await readPhotoFile(url, (length) => new JpegEighthReader(wanted, length), signal);
   signal?.throwIfAborted();
   return (await fromBlockAverages(file, maxWidth, maxHeight)) ?? (await reducedBitmap(await decodeImage(new Blob([file.bytes()])), maxWidth, maxHeight, signal));
 }

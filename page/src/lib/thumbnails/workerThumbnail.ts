@@ -1,17 +1,26 @@
 // Gallery thumbnails in the image worker: the image reduced to the thumbnail's size, drawn onto
 // a canvas of the thumbnail's size and encoded as JPEG. A large sequential or progressive JPEG
 // is reduced from its 8 x 8 block averages (an eighth of its size, several times faster than
-// decoding it), decoded while the file is still being read; another JPEG without an orientation tag is
-// decoded straight to the reduced size; anything else, and an image that the page decoded itself
-// (SVG), is decoded whole and reduced by the decoder's own resampling.
+// decoding it), decoded while the file is still being read; a large PNG is reduced by area
+// while it is read (several times faster than decoding it, and never whole in memory); another
+// JPEG without an orientation tag is decoded straight to the reduced size; anything else, and
+// an image that the page decoded itself (SVG), is decoded whole and reduced by the decoder's
+// own resampling.
 import type { JpegEighthReader } from '../codecs/jpeg/jpegEighthImage';
 import { readJpegHeader, type JpegHeader } from '../codecs/jpeg/jpegHeader';
+import type { PngHeader } from '../codecs/png/pngHeader';
+import type { ReducedSize } from '../codecs/png/pngRowReducer';
 import { shrinkByArea } from '../pixels/areaResample';
 import { createCanvas } from '../pixels/canvas';
-import { decodeImage } from '../pixels/imageDecoding';
+import { decodeImage, fetchImageFile } from '../pixels/imageDecoding';
 import { orientUpright, swapsSides } from '../pixels/pixelOrientation';
+import type { RgbaImage } from '../pixels/rgbaImage';
 import { readPhotoFile } from './photoFile';
+import { ThumbnailFile } from './thumbnailFile';
 import { THUMBNAIL_QUALITY, thumbnailSize, type ThumbnailSize } from './thumbnailSize';
+
+// Below this many pixels the web view decodes a PNG about as fast as it is reduced while read.
+const MIN_READ_PNG_PIXELS = 2_000_000;
 
 function dataUrlOf(blob: Blob): Promise<string> {
   return new Promise((resolve, reject) => {
@@ -56,6 +65,18 @@ async function fromBlockAverages(reader: JpegEighthReader): Promise<ReducedImage
   return { image: await createImageBitmap(new ImageData(shrunk.rgba, shrunk.width, shrunk.height)), size };
 }
 
+// The drawing size rounded up for a large PNG, or null to leave it to the web view.
+function pngThumbnailSize(header: PngHeader): ReducedSize | null {
+  const size = thumbnailSize(header.width, header.height);
+  if (header.width * header.height < MIN_READ_PNG_PIXELS || size.width === 0 || size.height === 0) return null;
+  return { width: Math.ceil(size.drawWidth), height: Math.ceil(size.drawHeight) };
+}
+
+// A PNG reduced while it was read.
+async function fromReducedPng(reduced: RgbaImage, header: PngHeader): Promise<ReducedImage> {
+  return { image: await createImageBitmap(new ImageData(reduced.rgba, reduced.width, reduced.height)), size: thumbnailSize(header.width, header.height) };
+}
+
 // The image decoded by the web view at the thumbnail's drawing size (rounded up), or null when
 // the thumbnail is empty.
 async function decodedImage(bytes: Uint8Array<ArrayBuffer>): Promise<ReducedImage | null> {
@@ -87,8 +108,12 @@ async function reducedWhole(image: ImageBitmap): Promise<ReducedImage | null> {
 }
 
 export async function thumbnailOfUrl(url: string): Promise<string> {
-  const file = await readPhotoFile(url, blockAveragesSuffice);
-  return thumbnailOf((await fromBlockAverages(file)) ?? (await decodedImage(file.bytes())));
+  const file = await readPhotoFile(url, (length) => new ThumbnailFile(pngThumbnailSize, blockAveragesSuffice, length));
+  const png = await file.reducedPng();
+  if (png) return thumbnailOf(await fromReducedPng(png, file.png.header!));
+  // A PNG found broken once its image data flowed: its bytes are gone, the web view reads it again.
+  if (!file.jpeg) return thumbnailOf(await reducedWhole(await decodeImage(await fetchImageFile(url))));
+  return thumbnailOf((await fromBlockAverages(file.jpeg)) ?? (await decodedImage(file.jpeg.bytes())));
 }
 
 // The thumbnail of an image that the page decoded; the bitmap is closed.
