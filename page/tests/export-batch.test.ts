@@ -6,6 +6,7 @@ vi.mock('../src/lib/pipeline/imageProcessor', () => ({ processImage: vi.fn() }))
 import { processImage } from '../src/lib/pipeline/imageProcessor';
 import { invoke } from '../src/lib/shell/bridge';
 import * as appState from '../src/lib/store/appState';
+import { DEFAULT_PROCESSING_OPTIONS } from '../src/lib/store/processingOptions';
 import { exportBatch } from '../src/ui/actions/export-batch';
 import { LoadingOverlay } from '../src/ui/components/loading-overlay';
 
@@ -72,6 +73,7 @@ beforeEach(() => {
   requests = [];
   vi.stubGlobal('alert', (message: unknown) => alerts.push(String(message)));
   appState.clearAppState();
+  appState.updateProcessingOptions({ ...DEFAULT_PROCESSING_OPTIONS });
   processMock.mockImplementation(async (file) => pngBytesFor(file));
   shellAnswers();
 });
@@ -138,9 +140,14 @@ describe('exportBatch', () => {
     expect(textWhileWriting).toBe('Exporting images...');
   });
 
-  it('frames the next file while the current one is written, and writes one at a time in order', async () => {
+  it.each([
+    ['a flat frame', false, 2],
+    // The blurred background's framing holds more memory: it waits for the write.
+    ['the blurred background', true, 1],
+  ])('with %s (blurred: %s), frames the next file while the current one is written only where that costs no photo of memory, and writes one at a time in order', async (_settings, blurred, framedDuringWrite) => {
     importImages('a.jpg', 'b.jpg', 'c.jpg');
     appState.selectAllIndices();
+    appState.updateProcessingOptions({ useBlurredBackground: blurred });
     const write = held<null>();
     const writing = held<void>();
     shellAnswers({
@@ -151,7 +158,8 @@ describe('exportBatch', () => {
     });
     const exported = exportBatch(overlay);
     await writing.promise;
-    await vi.waitFor(() => expect(processMock).toHaveBeenCalledTimes(2));
+    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(processMock).toHaveBeenCalledTimes(framedDuringWrite);
     expect(writtenPaths()).toEqual([`${FOLDER}/a-vaskel.png`]);
     write.resolve(null);
     await exported;

@@ -38,8 +38,10 @@ async function writeFramed(file: File, bytes: Uint8Array, folder: string, taken:
   await writeFile(path, bytes);
 }
 
-// One file is written at a time, in order; the next one is framed while the current one crosses
-// to the shell and is written, so that the workers do not idle meanwhile.
+// One file is written at a time, in order. The next one is framed while the current one crosses
+// to the shell and is written, so that the workers do not idle meanwhile; not with the blurred
+// background, whose framing holds the decoded photo and its background, which on top of the
+// file being written would raise the page's memory peak by a photo.
 async function writeAll(
   filesToExport: readonly ProcessedFile[],
   folder: string,
@@ -51,11 +53,12 @@ async function writeAll(
   const taken = new Set<string>();
   const framingOf = (index: number): Framing | null =>
     index < filesToExport.length && !cancelled.aborted ? frame(filesToExport[index].file, options, cancelled) : null;
+  const frameWhileWriting = !options.useBlurredBackground;
   let next = framingOf(0);
   for (let index = 0; next && !cancelled.aborted; index++) {
     const { file } = filesToExport[index];
     const framed = await next;
-    next = framingOf(index + 1);
+    next = frameWhileWriting ? framingOf(index + 1) : null;
     try {
       if ('error' in framed) throw framed.error;
       await writeFramed(file, framed.bytes, folder, taken, cancelled);
@@ -65,6 +68,7 @@ async function writeAll(
       if (error === cancelled.reason) break;
       console.error(`Failed to process ${file.name}:`, error);
     }
+    next ??= framingOf(index + 1);
   }
   return successCount;
 }
