@@ -1,4 +1,5 @@
 // Test images made at test time and PNG files read back with an independent decoder (pngjs).
+import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { PNG } from 'pngjs';
 
@@ -94,4 +95,33 @@ export function gradientPhoto(width: number, height: number, seed = 0): Bitmap {
 export function nearestColour(pixel: Rgba, palette: readonly Rgba[]): Rgba {
   const distance = (colour: Rgba) => colour.reduce((sum, value, i) => sum + (value - pixel[i]) ** 2, 0);
   return palette.reduce((best, colour) => (distance(colour) < distance(best) ? colour : best));
+}
+
+// A noisy `width` x `height` photo coded by libjpeg-turbo's cjpeg with `options`, and the RGB rows
+// that its djpeg decodes from it with the default settings.
+export function noisyJpeg(width: number, height: number, options: string[]): { jpeg: Buffer; rgb: Uint8Array } {
+  const ppm = execFileSync('convert', ['-size', `${width}x${height}`, 'plasma:red-blue', '-attenuate', '2', '+noise', 'Gaussian', 'ppm:-']);
+  const jpeg = execFileSync('cjpeg', options, { input: ppm });
+  const decoded = execFileSync('djpeg', ['-rgb', '-ppm'], { input: jpeg });
+  return { jpeg, rgb: decoded.subarray(decoded.length - width * height * 3) };
+}
+
+// How many pixels of `png` differ from a photo of `width` x `height` at (left, top) in a black
+// frame, the photo's pixel (x, y) being the RGB bytes of `rgb` from `photoAt(x, y)`.
+export function pixelsOffFramedPhoto(
+  png: Bitmap,
+  photo: { left: number; top: number; width: number; height: number; rgb: Uint8Array },
+  photoAt: (x: number, y: number) => number,
+): number {
+  const { left, top, width, height, rgb } = photo;
+  let wrong = 0;
+  for (let y = 0; y < png.height; y++) {
+    for (let x = 0; x < png.width; x++) {
+      const inside = x >= left && x < left + width && y >= top && y < top + height;
+      const at = inside ? photoAt(x - left, y - top) : 0;
+      const expected = inside ? [rgb[at], rgb[at + 1], rgb[at + 2], 255] : [0, 0, 0, 255];
+      if (pixelAt(png, x, y).some((value, c) => value !== expected[c])) wrong++;
+    }
+  }
+  return wrong;
 }

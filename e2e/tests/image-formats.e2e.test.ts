@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { pixelAt, readPng, type Bitmap, type Rgba } from '../harness/images.js';
+import { noisyJpeg, pixelAt, pixelsOffFramedPhoto, readPng, type Bitmap, type Rgba } from '../harness/images.js';
 import {
   clearGallery,
   click,
@@ -157,7 +157,6 @@ describe('image formats', () => {
   // leave odd edges: every pixel of the photo in the export is what djpeg decodes, and the frame
   // is the flat colour around it.
   it('exports JPEG photos with exactly the pixels that libjpeg-turbo decodes', async () => {
-    const noisy = join(work, 'noisy.ppm');
     const jpegs: Array<{ file: string; width: number; height: number; options: string[] }> = [
       { file: 'j420.jpg', width: 80, height: 48, options: ['-sample', '2x2'] },
       { file: 'j422.jpg', width: 99, height: 59, options: ['-sample', '2x1', '-quality', '92'] },
@@ -166,10 +165,11 @@ describe('image formats', () => {
       { file: 'jgrey.jpg', width: 80, height: 48, options: ['-grayscale'] },
       { file: 'jrestart.jpg', width: 48, height: 80, options: ['-sample', '2x2', '-restart', '1'] },
     ];
-    for (const { file, width, height, options } of jpegs) {
-      execFileSync('convert', ['-size', `${width}x${height}`, 'plasma:red-blue', '-attenuate', '2', '+noise', 'Gaussian', noisy]);
-      execFileSync('cjpeg', [...options, '-outfile', join(work, file), noisy]);
-    }
+    const decoded = jpegs.map(({ file, width, height, options }) => {
+      const { jpeg, rgb } = noisyJpeg(width, height, options);
+      writeFileSync(join(work, file), jpeg);
+      return rgb;
+    });
     await recordConsoleErrors(session.driver);
     await importFiles(session.driver, jpegs.map(({ file }) => join(work, file)));
     await click(session.driver, 'selectAllBtn');
@@ -178,24 +178,14 @@ describe('image formats', () => {
     expect(await exportInto(session, out)).toBe(`Exported ${jpegs.length}/${jpegs.length} images.`);
     expect(await consoleErrors(session.driver)).toEqual([]);
 
-    const mismatches = jpegs.map(({ file, width, height }) => {
+    const mismatches = jpegs.map(({ file, width, height }, i) => {
       const png = readPng(join(out, file.replace('.jpg', '-vaskel.png')));
-      const ppm = execFileSync('djpeg', ['-rgb', '-ppm', join(work, file)]);
-      const rgb = ppm.subarray(ppm.length - width * height * 3);
       const ratio = height > width ? 0.8 : 1.25;
       const W = Math.floor(Math.max(width, height * ratio) + 0.5);
       const H = Math.floor(Math.max(height, width / ratio) + 0.5);
-      const [x0, y0] = [(W - width) / 2, (H - height) / 2];
-      let wrong = png.width === W && png.height === H ? 0 : -1;
-      for (let y = 0; y < H && wrong >= 0; y++) {
-        for (let x = 0; x < W; x++) {
-          const inside = x >= x0 && x < x0 + width && y >= y0 && y < y0 + height;
-          const at = ((y - y0) * width + (x - x0)) * 3;
-          const expected = inside ? [rgb[at], rgb[at + 1], rgb[at + 2], 255] : [0, 0, 0, 255];
-          if (distance(pixelAt(png, x, y), expected as Rgba) !== 0) wrong++;
-        }
-      }
-      return `${file}: ${wrong < 0 ? `${png.width}x${png.height}` : `${wrong} pixels differ`}`;
+      if (png.width !== W || png.height !== H) return `${file}: ${png.width}x${png.height}`;
+      const photo = { left: (W - width) / 2, top: (H - height) / 2, width, height, rgb: decoded[i] };
+      return `${file}: ${pixelsOffFramedPhoto(png, photo, (x, y) => (y * width + x) * 3)} pixels differ`;
     });
     expect(mismatches).toEqual(jpegs.map(({ file }) => `${file}: 0 pixels differ`));
     await clearGallery(session);

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
 import { launchApp, type AppSession } from '../harness/app.js';
-import { pixelAt, readPng, type Rgba } from '../harness/images.js';
+import { noisyJpeg, pixelAt, pixelsOffFramedPhoto, readPng, type Rgba } from '../harness/images.js';
 import { clearGallery, click, exportInto, importFiles } from '../harness/page-ui.js';
 
 // Stored picture: 60 x 40 in four flat quadrants.
@@ -132,11 +132,7 @@ describe('EXIF orientation', () => {
   // at 5:4 is 45 x 36 with the photo at (0, 5), 26 x 45 at 4:5 is 36 x 45 with it at (5, 0).
   it('exports baseline JPEGs with exactly the pixels libjpeg-turbo decodes, turned upright', async () => {
     const [width, height] = [45, 26];
-    const noisy = join(work, 'noisy.ppm');
-    execFileSync('convert', ['-size', `${width}x${height}`, 'plasma:red-blue', '-attenuate', '2', '+noise', 'Gaussian', noisy]);
-    const jpeg = execFileSync('cjpeg', ['-sample', '2x2', '-quality', '90', noisy]);
-    const stored = execFileSync('djpeg', ['-ppm'], { input: jpeg });
-    const rgb = stored.subarray(stored.length - width * height * 3);
+    const { jpeg, rgb } = noisyJpeg(width, height, ['-sample', '2x2', '-quality', '90']);
     const noisyFiles = [1, 2, 3, 4, 5, 6, 7, 8].map((o) => writeTagged(join(work, `noisy-${o}.jpg`), jpeg, o));
     await clearGallery(session);
     await importFiles(session.driver, noisyFiles);
@@ -151,16 +147,11 @@ describe('EXIF orientation', () => {
       const [w, h] = upright ? [height, width] : [width, height];
       const [dx, dy] = upright ? [5, 0] : [0, 5];
       if (png.width !== w + 2 * dx || png.height !== h + 2 * dy) return `orientation ${o}: ${png.width} x ${png.height}`;
-      let wrong = 0;
-      for (let y = 0; y < png.height; y++) {
-        for (let x = 0; x < png.width; x++) {
-          const inside = x >= dx && x < dx + w && y >= dy && y < dy + h;
-          const [sx, sy] = storedPixelShownAt(o, x - dx, y - dy, width, height);
-          const at = (sy * width + sx) * 3;
-          const expected = inside ? [rgb[at], rgb[at + 1], rgb[at + 2], 255] : [0, 0, 0, 255];
-          if (pixelAt(png, x, y).some((value, c) => value !== expected[c])) wrong++;
-        }
-      }
+      const photo = { left: dx, top: dy, width: w, height: h, rgb };
+      const wrong = pixelsOffFramedPhoto(png, photo, (x, y) => {
+        const [sx, sy] = storedPixelShownAt(o, x, y, width, height);
+        return (sy * width + sx) * 3;
+      });
       return `orientation ${o}: ${wrong} pixels differ`;
     });
     expect(mismatches).toEqual([1, 2, 3, 4, 5, 6, 7, 8].map((o) => `orientation ${o}: 0 pixels differ`));

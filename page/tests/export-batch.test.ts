@@ -148,14 +148,7 @@ describe('exportBatch', () => {
     importImages('a.jpg', 'b.jpg', 'c.jpg');
     appState.selectAllIndices();
     appState.updateProcessingOptions({ useBlurredBackground: blurred });
-    const write = held<null>();
-    const writing = held<void>();
-    shellAnswers({
-      'plugin:fs|write_file': () => {
-        writing.resolve();
-        return write.promise;
-      },
-    });
+    const { writing, write } = writesHeld();
     const exported = exportBatch(overlay);
     await writing.promise;
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -305,6 +298,19 @@ function held<T>() {
   return { promise, resolve };
 }
 
+// Writes that wait for the test: `writing` resolves once the first one is sent.
+function writesHeld() {
+  const write = held<null>();
+  const writing = held<void>();
+  shellAnswers({
+    'plugin:fs|write_file': () => {
+      writing.resolve();
+      return write.promise;
+    },
+  });
+  return { writing, write };
+}
+
 const cancelButton = () => document.getElementById('loading-cancel') as HTMLButtonElement;
 
 // Framing that waits for the test, or for a cancel, which rejects it with the signal's reason.
@@ -353,14 +359,7 @@ describe('cancelling an export', () => {
   });
 
   it('finishes a write already sent, counts it, and abandons the file framed meanwhile', async () => {
-    const write = held<null>();
-    const writing = held<void>();
-    shellAnswers({
-      'plugin:fs|write_file': () => {
-        writing.resolve();
-        return write.promise;
-      },
-    });
+    const { writing, write } = writesHeld();
     const exported = exportBatch(overlay);
     await writing.promise;
     cancelButton().click();

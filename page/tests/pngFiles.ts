@@ -3,9 +3,10 @@
 import { deflateSync } from 'node:zlib';
 import { crc32 } from '../src/lib/codecs/png/crc32';
 
-const CHANNELS: Record<number, number> = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
+// Samples per pixel of each colour type.
+export const CHANNELS: Record<number, number> = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
 
-export interface PngSpec {
+export interface PngPicture {
   width: number;
   height: number;
   colourType: number;
@@ -32,19 +33,19 @@ export function chunk(type: string, data: Uint8Array): Uint8Array {
 const concat = (parts: Uint8Array[]): Uint8Array<ArrayBuffer> => Uint8Array.from(parts.flatMap((part) => [...part]));
 
 // One row's bytes: samples packed most significant bits first, 16-bit ones big-endian.
-function packRow(spec: PngSpec, y: number): Uint8Array {
-  const bits = CHANNELS[spec.colourType] * spec.depth;
-  const row = new Uint8Array(Math.ceil((spec.width * bits) / 8));
+function packRow(picture: PngPicture, y: number): Uint8Array {
+  const bits = CHANNELS[picture.colourType] * picture.depth;
+  const row = new Uint8Array(Math.ceil((picture.width * bits) / 8));
   let bit = 0;
-  for (let x = 0; x < spec.width; x++) {
-    for (const sample of spec.samples(x, y)) {
-      if (spec.depth === 16) {
+  for (let x = 0; x < picture.width; x++) {
+    for (const sample of picture.samples(x, y)) {
+      if (picture.depth === 16) {
         row[bit >> 3] = sample >> 8;
         row[(bit >> 3) + 1] = sample & 255;
       } else {
-        row[bit >> 3] |= sample << (8 - spec.depth - (bit & 7));
+        row[bit >> 3] |= sample << (8 - picture.depth - (bit & 7));
       }
-      bit += spec.depth;
+      bit += picture.depth;
     }
   }
   return row;
@@ -70,13 +71,13 @@ function filterRow(type: number, row: Uint8Array, above: Uint8Array, distance: n
 }
 
 // The image data as PNG rows, filtered and not yet compressed.
-export function filteredRows(spec: PngSpec): Uint8Array {
-  const distance = Math.max(1, (CHANNELS[spec.colourType] * spec.depth) >> 3);
-  let above: Uint8Array = new Uint8Array(Math.ceil((spec.width * CHANNELS[spec.colourType] * spec.depth) / 8));
+export function filteredRows(picture: PngPicture): Uint8Array {
+  const distance = Math.max(1, (CHANNELS[picture.colourType] * picture.depth) >> 3);
+  let above: Uint8Array = new Uint8Array(Math.ceil((picture.width * CHANNELS[picture.colourType] * picture.depth) / 8));
   const rows: Uint8Array[] = [];
-  for (let y = 0; y < spec.height; y++) {
-    const row = packRow(spec, y);
-    rows.push(filterRow(spec.filter(y), row, above, distance));
+  for (let y = 0; y < picture.height; y++) {
+    const row = packRow(picture, y);
+    rows.push(filterRow(picture.filter(y), row, above, distance));
     above = row;
   }
   return concat(rows);
@@ -94,14 +95,14 @@ export function ihdr(width: number, height: number, depth: number, colourType: n
 export const PNG_SIGNATURE = Uint8Array.of(0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a);
 
 // The file, its zlib stream split over IDAT chunks of `idatSize` bytes.
-export function encodePng(spec: PngSpec, idatSize = 1000): Uint8Array<ArrayBuffer> {
-  const zlib = new Uint8Array(deflateSync(filteredRows(spec)));
+export function encodePng(picture: PngPicture, idatSize = 1000): Uint8Array<ArrayBuffer> {
+  const zlib = new Uint8Array(deflateSync(filteredRows(picture)));
   const idats: Uint8Array[] = [];
   for (let at = 0; at < zlib.length; at += idatSize) idats.push(chunk('IDAT', zlib.subarray(at, at + idatSize)));
   return concat([
     PNG_SIGNATURE,
-    chunk('IHDR', ihdr(spec.width, spec.height, spec.depth, spec.colourType)),
-    ...(spec.chunks ?? []).map(([type, data]) => chunk(type, data)),
+    chunk('IHDR', ihdr(picture.width, picture.height, picture.depth, picture.colourType)),
+    ...(picture.chunks ?? []).map(([type, data]) => chunk(type, data)),
     ...idats,
     chunk('IEND', new Uint8Array(0)),
   ]);

@@ -7,8 +7,8 @@ export interface TestImage {
   pixels: Uint8ClampedArray;
 }
 
-// mulberry32: a small seeded generator, so that every run codes the same images.
-function random(seed: number): () => number {
+// mulberry32: a small seeded generator, so that every run makes the same images.
+export function random(seed: number): () => number {
   let state = seed;
   return () => {
     state = (state + 0x6d2b79f5) | 0;

@@ -9,24 +9,12 @@ import { ReducedPngReader } from '../src/lib/codecs/png/reducedPngReader';
 import { shrinkByArea } from '../src/lib/pixels/areaResample';
 import type { RgbaImage } from '../src/lib/pixels/rgbaImage';
 import { DISPLAY_P3_D50, iccProfile } from './iccProfiles';
-import { chunk, chunkOffsets, encodePng, ihdr, PNG_SIGNATURE, type PngSpec } from './pngFiles';
-
-// mulberry32: a small seeded generator, so that every run writes the same files.
-function random(seed: number): () => number {
-  let state = seed;
-  return () => {
-    state = (state + 0x6d2b79f5) | 0;
-    let t = Math.imul(state ^ (state >>> 15), 1 | state);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-
-const CHANNELS: Record<number, number> = { 0: 1, 2: 3, 3: 1, 4: 2, 6: 4 };
+import { CHANNELS, chunk, chunkOffsets, encodePng, ihdr, PNG_SIGNATURE, type PngPicture } from './pngFiles';
+import { random } from './pngImages';
 
 // Samples with gradients (which the filters predict) and grain (which they do not); alpha, where
 // there is one, is often 0 or 255 and otherwise anything.
-function photoSamples(colourType: number, depth: number, seed: number): PngSpec['samples'] {
+function photoSamples(colourType: number, depth: number, seed: number): PngPicture['samples'] {
   const noise = random(seed);
   const max = 2 ** depth - 1;
   const cache = new Map<string, number[]>();
@@ -56,7 +44,7 @@ interface Case {
   depth: number;
   chunks?: Array<[string, Uint8Array]>;
   // Replaces the samples, for a transparent colour that has to occur.
-  samples?: PngSpec['samples'];
+  samples?: PngPicture['samples'];
 }
 
 function paletteChunks(depth: number, transparent: number): Array<[string, Uint8Array]> {
@@ -67,7 +55,7 @@ function paletteChunks(depth: number, transparent: number): Array<[string, Uint8
 }
 
 // Every third pixel takes the transparent colour.
-const withKey = (samples: PngSpec['samples'], key: number[]): PngSpec['samples'] => (x, y) => ((x + y) % 3 === 0 ? key : samples(x, y));
+const withKey = (samples: PngPicture['samples'], key: number[]): PngPicture['samples'] => (x, y) => ((x + y) % 3 === 0 ? key : samples(x, y));
 
 const CASES: Array<[string, Case]> = [
   ...[1, 2, 4, 8, 16].map((depth): [string, Case] => [`grey, ${depth}-bit`, { colourType: 0, depth }]),
@@ -93,7 +81,7 @@ const SIZES = [
   { width: 23, height: 5, to: { width: 23, height: 2 } },
 ];
 
-function specOf({ colourType, depth, chunks, samples }: Case, width: number, height: number): PngSpec {
+function pictureOf({ colourType, depth, chunks, samples }: Case, width: number, height: number): PngPicture {
   return { width, height, colourType, depth, chunks, samples: samples ?? photoSamples(colourType, depth, 7), filter: (y) => y % 5 };
 }
 
@@ -136,7 +124,7 @@ describe('ReducedPngReader', () => {
   // which makes at most 2 levels on black.
   describe.each(SIZES)('$width x $height to $to.width x $to.height', ({ width, height, to }) => {
     it.each(CASES)('%s, every filter: the pixels of the whole decode reduced', async (_name, testCase) => {
-      const png = encodePng(specOf(testCase, width, height));
+      const png = encodePng(pictureOf(testCase, width, height));
       const { image } = await readReduced(png, to);
       expect(image).not.toBeNull();
       const reference = shrinkByArea(pngjsDecode(png), to.width, to.height);
@@ -167,11 +155,11 @@ describe('ReducedPngReader', () => {
   });
 
   it('gives the same pixels whatever pieces the file comes in, image data in one IDAT or many', async () => {
-    const spec = specOf(CASES[0][1], 61, 37);
+    const picture = pictureOf(CASES[0][1], 61, 37);
     const size = { width: 13, height: 8 };
-    const whole = (await readReduced(encodePng(spec), size)).image;
+    const whole = (await readReduced(encodePng(picture), size)).image;
     for (const [idatSize, piece] of [[1 << 20, 1], [7, 5], [1000, 999], [100, 4096]]) {
-      expect((await readReduced(encodePng(spec, idatSize), size, piece)).image).toEqual(whole);
+      expect((await readReduced(encodePng(picture, idatSize), size, piece)).image).toEqual(whole);
     }
   });
 
@@ -181,7 +169,7 @@ describe('ReducedPngReader', () => {
     expect((await readReduced(png, { width: 1, height: 1 })).image!.rgba).toEqual(Uint8ClampedArray.of(0, 0, 0, 128));
   });
 
-  const rgb = specOf(CASES.find(([name]) => name === 'RGB, 8-bit')![1], 61, 37);
+  const rgb = pictureOf(CASES.find(([name]) => name === 'RGB, 8-bit')![1], 61, 37);
   const withChunks = (chunks: Array<[string, Uint8Array]>) => encodePng({ ...rgb, chunks });
   const p3Chromaticities = u32(31270, 32900, 68000, 32000, 26500, 69000, 15000, 6000);
   const srgbChromaticities = u32(31270, 32900, 64000, 33000, 30000, 60000, 15000, 6000);
@@ -209,7 +197,7 @@ describe('ReducedPngReader', () => {
     ['an animation', () => withChunks([['acTL', u32(2, 0)]]), { width: 13, height: 8 }],
     ['an orientation', () => withChunks([['eXIf', Uint8Array.from(Buffer.from('MM\0*\0\0\0\x08\0\0'))]]), { width: 13, height: 8 }],
     ['a critical chunk it does not know', () => withChunks([['ABCD', Uint8Array.of(1)]]), { width: 13, height: 8 }],
-    ['a palette image without a palette', () => encodePng(specOf({ colourType: 3, depth: 8 }, 61, 37)), { width: 13, height: 8 }],
+    ['a palette image without a palette', () => encodePng(pictureOf({ colourType: 3, depth: 8 }, 61, 37)), { width: 13, height: 8 }],
     ['a JPEG', () => new Uint8Array(execFileSync('convert', ['-size', '61x37', 'xc:red', 'jpg:-'])), { width: 13, height: 8 }],
   ])('declines %s', async (_name, file, size) => {
     const { image, reader } = await readReduced(file(), size);

@@ -31,10 +31,16 @@ function copiesWholePixels(geometry: FrameGeometry): boolean {
   return Number.isInteger(imageX) && Number.isInteger(imageY) && cw >= width && ch >= height;
 }
 
+// The RGBA bytes of the flat colour that the options frame every photo in, or null where the
+// frame depends on the photo (its own colour, the blurred background) or is not opaque.
+export function flatFrameColor(options: ProcessingOptions): Uint8ClampedArray | null {
+  if (options.useBlurredBackground || options.useMasterColor) return null;
+  return opaqueColorBytes(options.frameColor);
+}
+
 // The options' framing of `photo` without a canvas, or null where only a canvas gives its pixels.
 export function solidFramedRows(photo: PhotoRows, options: ProcessingOptions): SolidFramedRows | null {
-  if (options.useBlurredBackground || options.useMasterColor) return null;
-  const color = opaqueColorBytes(options.frameColor);
+  const color = flatFrameColor(options);
   const geometry = framingGeometry(photo.width, photo.height, options);
   return color && copiesWholePixels(geometry) ? new SolidFramedRows(photo, geometry, color) : null;
 }

@@ -7,7 +7,7 @@
 import { JpegDataError, openJpegRows } from '../codecs/jpeg/jpegRows';
 import { FramedImage } from '../framing/framedCanvas';
 import { framingFailure } from '../framing/framingFailure';
-import { solidFramedRows } from '../framing/solidFramedRows';
+import { flatFrameColor, solidFramedRows } from '../framing/solidFramedRows';
 import { decodeImage, fetchImageFile, fileHead, type DecodedImage } from '../pixels/imageDecoding';
 import { isOpaqueImage } from '../pixels/imageOpacity';
 import type { ProcessingOptions } from '../store/processingOptions';
@@ -23,7 +23,7 @@ async function decodedFile(file: Blob): Promise<DecodedImage> {
 // decoder does not reproduce, settings that need the canvas, or data it finds broken: the web
 // view's decoder has its own ways with those).
 async function framedByRows(file: Blob, options: ProcessingOptions, encoders: StripeEncoders, signal?: AbortSignal): Promise<Uint8Array | null> {
-  if (options.useBlurredBackground || options.useMasterColor) return null;
+  if (!flatFrameColor(options)) return null;
   const photo = openJpegRows(new Uint8Array(await file.arrayBuffer()));
   if (!photo) return null;
   try {
